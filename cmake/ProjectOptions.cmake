@@ -1,0 +1,12 @@
+# One INTERFACE target carries the language level and the warnings for every target of the project.
+add_library(tamberlyn_options INTERFACE)
+target_compile_features(tamberlyn_options INTERFACE cxx_std_20)
+target_compile_options(tamberlyn_options INTERFACE -Wall -Wextra -Werror)
+target_compile_definitions(tamberlyn_options INTERFACE
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+if(TAMBERLYN_SANITIZE)
+  target_compile_options(tamberlyn_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tamberlyn_options INTERFACE -fsanitize=address,undefined)
+endif()

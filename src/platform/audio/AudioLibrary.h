@@ -1,0 +1,112 @@
+#pragma once
+// The audio library behind the BASS_* operations (modBass.h). One implementation is current at a
+// time; the program installs the real one at start-up and tests install a scriptable double.
+//
+// Conventions for every operation:
+//  - Called on the user-interface thread, except where a comment says otherwise.
+//  - Failures return 0 / null / -1 as documented and set the code that errorGetCode() reports;
+//    an operation that succeeds sets that code to 0.
+//  - Handles are 32-bit, 0 means none. Byte counts are bytes of 16-bit stereo PCM at 44,100 Hz.
+//  - Texts are 8-bit (UTF-8 here, where the original used the ANSI code page). Returned text
+//    pointers stay valid until the next call of the same operation for the same drive.
+
+#include "platform/audio/AudioTypes.h"
+
+namespace bass {
+
+class AudioLibrary {
+public:
+    virtual ~AudioLibrary() = default;
+
+    // --- Output -------------------------------------------------------------------------------
+    // Opens sound output; device 1 is the system's default output. Nonzero on success. A second
+    // call while initialised fails with kErrAlready and changes nothing. Blocks briefly.
+    virtual BOOL init(int device, DWORD frequency, DWORD flags, void* window, void* clsid) = 0;
+    // The code of the last failure, 0 after a call that succeeded.
+    virtual int errorGetCode() = 0;
+    // Output volume 0..100, -1 on failure.
+    virtual int getVolume() = 0;
+    virtual DWORD setConfig(DWORD option, DWORD value) = 0;
+    // Stops all output (streams stay). Nonzero on success.
+    virtual BOOL stop() = 0;
+    // Stops and frees every stream and closes the output. Nonzero on success.
+    virtual BOOL free() = 0;
+
+    // --- CD drives and discs --------------------------------------------------------------------
+    // Description of drive `drive` (0-based), null past the last drive.
+    virtual const char* cdGetDriveDescription(DWORD drive) = 0;
+    // Drive letter number: 0 = A, 1 = B, ...; -1 on failure.
+    virtual int cdGetDriveLetter(DWORD drive) = 0;
+    // Fills `info` (its size field must be 28). Nonzero on success.
+    virtual BOOL cdGetInfo(DWORD drive, CdDriveInfo* info) = 0;
+    // 0 close, 1 open, 2 lock, 3 unlock. May block until the tray has moved.
+    virtual BOOL cdDoor(DWORD drive, DWORD action) = 0;
+    virtual BOOL cdDoorIsOpen(DWORD drive) = 0;
+    virtual BOOL cdDoorIsLocked(DWORD drive) = 0;
+    virtual BOOL cdIsReady(DWORD drive) = 0;
+    // Number of tracks on the disc, -1 when there is no readable disc.
+    virtual int cdGetTracks(DWORD drive) = 0;
+    // Length of `track` (0-based) in bytes; 0 or less for a data track (kErrNotAudioTrack) or failure.
+    virtual int cdGetTrackLength(DWORD drive, DWORD track) = 0;
+    // For id 4: the CD-TEXT block, a run of NUL-terminated strings "NAMEn=text" ending with an
+    // empty string; null when the disc has none.
+    virtual const char* cdGetId(DWORD drive, DWORD id) = 0;
+    // A stream of one track; 0 on failure.
+    virtual HSTREAM cdStreamCreate(DWORD drive, DWORD track, DWORD flags) = 0;
+
+    // --- Streams and channels -------------------------------------------------------------------
+    virtual BOOL streamPlay(HSTREAM handle, BOOL flush, DWORD flags) = 0;
+    virtual BOOL channelStop(HSTREAM handle) = 0;
+    virtual BOOL channelPause(HSTREAM handle) = 0;
+    virtual BOOL channelResume(HSTREAM handle) = 0;
+    virtual BOOL streamFree(HSTREAM handle) = 0;
+    // 0 stopped, 1 playing, 2 stalled, 3 paused. A freed or unknown handle answers 0.
+    virtual DWORD channelIsActive(HSTREAM handle) = 0;
+    // Length in bytes, (QWORD)-1 on failure.
+    virtual QWORD streamGetLength(HSTREAM handle) = 0;
+    // Position in bytes: for a playing stream what has been heard; for a decoding stream what has
+    // been decoded. (QWORD)-1 on failure.
+    virtual QWORD channelGetPosition(HSTREAM handle) = 0;
+    virtual BOOL channelSetPosition(HSTREAM handle, QWORD bytes) = 0;
+    // Seconds for a byte count of this stream; negative on failure.
+    virtual float channelBytes2Seconds(HSTREAM handle, QWORD bytes) = 0;
+    // Frequency in Hz (-1 unchanged), volume 0..100 (-1 unchanged), pan -100..100 (-101 unchanged).
+    virtual BOOL channelSetAttributes(HSTREAM handle, int frequency, int volume, int pan) = 0;
+    // Any out pointer may be null.
+    virtual BOOL channelGetAttributes(HSTREAM handle, DWORD* frequency, DWORD* volume, int* pan) = 0;
+    // Slides to the given attributes over `milliseconds` in the background; fires kSyncSlide at the end.
+    virtual BOOL channelSlideAttributes(HSTREAM handle, int frequency, int volume, int pan, DWORD milliseconds) = 0;
+    // Registers a notification. `routine` runs later on a library thread, never on the
+    // user-interface thread. 0 on failure.
+    virtual HSYNC channelSetSync(HSTREAM handle, DWORD type, QWORD param, SyncProc routine, DWORD user) = 0;
+    // Decodes up to `length` bytes into `buffer` (decoding streams only). Bytes delivered, -1 on
+    // failure. Blocks while the drive reads.
+    virtual int channelGetData(HSTREAM handle, void* buffer, DWORD length) = 0;
+    virtual BOOL channelGetInfo(HSTREAM handle, ChannelInfo* info) = 0;
+
+    // --- WMA encoder --------------------------------------------------------------------------
+    // Zero-terminated list of bit rates (bit/s) for the given rate and flags; null when no encoder.
+    virtual const DWORD* wmaEncodeGetRates(DWORD frequency, DWORD flags) = 0;
+    virtual HWMENCODE wmaEncodeOpenFile(DWORD frequency, DWORD flags, DWORD bitrate, const char* file) = 0;
+    // An empty name and text end the tags; encoding may begin afterwards.
+    virtual BOOL wmaEncodeSetTag(HWMENCODE encoder, const char* tag, const char* text) = 0;
+    virtual BOOL wmaEncodeWrite(HWMENCODE encoder, const void* buffer, DWORD length) = 0;
+    // Completes the file.
+    virtual void wmaEncodeClose(HWMENCODE encoder) = 0;
+
+    // --- Command-line encoder -----------------------------------------------------------------
+    // Starts the encoder process on a decoding channel: it is sent a WAVE header, then every PCM
+    // byte read from the channel with channelGetData. 0 when the process cannot be started.
+    virtual HENCODE encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD flags) = 0;
+    // Closes the encoder's input and waits for it to finish its file. Nonzero on success; fails
+    // (and sets an error code) when the encoder exited with an error.
+    virtual BOOL encodeStop(HSTREAM handle) = 0;
+};
+
+// The implementation currently behind the BASS_* operations. Never null: until one is installed a
+// library with no output device and no drives answers.
+AudioLibrary& currentAudioLibrary();
+// Installs `library` (not owned; it must outlive its use) and returns the previous one.
+AudioLibrary* installAudioLibrary(AudioLibrary* library);
+
+} // namespace bass

@@ -1,0 +1,128 @@
+#pragma once
+// Value types shared by the audio library's operations and their callers.
+// Units: byte counts are bytes of 44.1 kHz 16-bit stereo PCM (176,400 per second) unless said otherwise.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bass {
+
+using BOOL = int;          // nonzero = success / true
+using DWORD = std::uint32_t;
+using QWORD = std::uint64_t;
+using HSTREAM = DWORD;     // a stream (channel) handle, 0 = none
+using HSYNC = DWORD;       // a notification handle, 0 = failure
+using HENCODE = DWORD;     // a command-line encoder handle, 0 = failure
+using HWMENCODE = DWORD;   // a WMA encoder handle, 0 = failure
+
+// Error codes (BASS_ErrorGetCode); the texts of each are in the error-text table.
+enum ErrorCode : int {
+    kErrOk = 0,
+    kErrMemory = 1,
+    kErrFileOpen = 2,
+    kErrDriver = 3,
+    kErrHandle = 5,
+    kErrFormat = 6,
+    kErrPosition = 7,
+    kErrNotInitialized = 8,
+    kErrNotStarted = 9,
+    kErrNoCd = 12,
+    kErrCdTrack = 13,
+    kErrAlready = 14,
+    kErrNotPaused = 16,
+    kErrNotAudioTrack = 17,
+    kErrNoChannel = 18,
+    kErrIllegalType = 19,
+    kErrIllegalParam = 20,
+    kErrNo3D = 21,
+    kErrDevice = 23,
+    kErrNotPlaying = 24,
+    kErrFrequency = 25,
+    kErrCreate = 33,
+    kErrNotAvailable = 37,
+    kErrDecodingChannel = 38,
+    kErrUnknown = -1,
+};
+
+// Channel states (BASS_ChannelIsActive).
+enum ChannelState : DWORD {
+    kActiveStopped = 0,
+    kActivePlaying = 1,
+    kActiveStalled = 2,
+    kActivePaused = 3,
+};
+
+// Door actions (BASS_CD_Door).
+enum DoorAction : DWORD {
+    kDoorClose = 0,
+    kDoorOpen = 1,
+    kDoorLock = 2,
+    kDoorUnlock = 3,
+};
+
+// Stream creation flags (BASS_CD_StreamCreate).
+inline constexpr DWORD kStreamPlayAutoFreeReplace = 0x50000;  // play, auto-free, replaces the drive's earlier stream
+inline constexpr DWORD kStreamDecodeAutoFree = 0x240000;      // decode only, auto-free
+
+// Identifier of the CD-TEXT block (BASS_CD_GetID).
+inline constexpr DWORD kCdIdText = 4;
+
+// Notification types (BASS_ChannelSetSync).
+inline constexpr DWORD kSyncEnd = 0x80000002;       // end of the stream, once
+inline constexpr DWORD kSyncSlide = 0x80000005;     // end of an attribute slide, once
+inline constexpr DWORD kSyncCdError = 0x800003E8;  // CD read error, once
+
+// WMA encoder flag: tags follow before the first data (BASS_WMA_EncodeOpenFile).
+inline constexpr DWORD kWmaTagsFollow = 0x10000;
+
+// Configuration option passed by the encoder pipeline (BASS_SetConfig).
+inline constexpr DWORD kConfigOption9 = 9;
+
+// The drive information record: seven 32-bit fields, 28 bytes, in this order.
+struct CdDriveInfo {
+    DWORD size = 0;          // set to 28 by the caller
+    DWORD flags = 0;         // read/write capability bits (bit n = 1 << n)
+    DWORD canOpen = 0;       // 0 or 1
+    DWORD canLock = 0;       // 0 or 1
+    DWORD maxReadSpeed = 0;  // KB/s
+    DWORD cacheSize = 0;     // KB
+    DWORD canReadCdText = 0; // 0 or 1
+};
+static_assert(sizeof(CdDriveInfo) == 28);
+
+// Capability bits of CdDriveInfo::flags.
+inline constexpr DWORD kCdCapReadCdR = 1u << 0;
+inline constexpr DWORD kCdCapReadCdRw = 1u << 1;
+inline constexpr DWORD kCdCapReadCdRwMethod2 = 1u << 2;
+inline constexpr DWORD kCdCapReadDvdRom = 1u << 3;
+inline constexpr DWORD kCdCapReadDvdR = 1u << 4;
+inline constexpr DWORD kCdCapReadDvdRam = 1u << 5;
+inline constexpr DWORD kCdCapMode2Form1 = 1u << 20;
+inline constexpr DWORD kCdCapMode2Form2 = 1u << 21;
+inline constexpr DWORD kCdCapMultiSession = 1u << 22;
+inline constexpr DWORD kCdCapCdAudio = 1u << 24;
+inline constexpr DWORD kCdCapAccurateStream = 1u << 25;
+
+// Stream format record (BASS_ChannelGetInfo).
+struct ChannelInfo {
+    DWORD frequency = 0;  // Hz
+    DWORD channels = 0;   // channel count
+    DWORD flags = 0;      // bit 0 (value 1): 8-bit samples
+};
+inline constexpr DWORD kChannelInfo8Bits = 1;
+
+// A notification routine: (notification handle, channel, data, user value). Runs on a library thread.
+using SyncProc = std::function<void(HSYNC sync, DWORD channel, DWORD data, DWORD user)>;
+
+// A command-line encoder to start on a channel. `commandLine` is the line as composed for display
+// and logging; the process is started from `program` and `arguments` without a shell, so nothing in
+// a path can add or change an argument.
+struct EncoderCommand {
+    std::string commandLine;
+    std::string program;                 // "lame.exe", "oggenc.exe", ...
+    std::vector<std::string> arguments;  // argv[1..]
+};
+
+} // namespace bass

@@ -1,0 +1,55 @@
+#pragma once
+// The movie control: plays the face document (a Qt Quick document named Main.swf) and is the
+// only channel between it and the program.
+//
+// The document sees two context properties:
+//   _root  – a property map holding each variable set with SetVariable("_root.Name", value)
+//            under the key "Name" (so it binds to _root.PlayEnabled);
+//   movie  – an object whose invokable fscommand(command, args) raises FSCommand.
+// All members run on the user-interface thread.
+
+#include <QQuickWidget>
+#include <QString>
+
+class QQmlPropertyMap;
+
+namespace platform {
+
+// The object the document calls to send a command.
+class MovieBridge : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void fscommand(const QString& command, const QString& args = QString());
+signals:
+    void command(const QString& command, const QString& args);
+};
+
+class MovieControl : public QQuickWidget {
+    Q_OBJECT
+public:
+    explicit MovieControl(QWidget* parent = nullptr);
+    ~MovieControl() override;
+
+    // Loads the document at `path` into `layer`. Only layer 0 exists; other layers are ignored.
+    void LoadMovie(int layer, const QString& path);
+    // Sets a movie variable. Names start with "_root."; the document reads them through _root.
+    void SetVariable(const QString& name, const QString& value);
+
+    // The variables as the document sees them (for inspection).
+    QQmlPropertyMap* rootVariables() const { return root_; }
+
+signals:
+    // Raised when the document sends a command; both texts as the document gave them.
+    void FSCommand(const QString& command, const QString& args);
+
+private:
+    QQmlPropertyMap* root_;  // owned by this widget (Qt parent)
+    MovieBridge* bridge_;    // owned by this widget (Qt parent)
+};
+
+// Chooses the scene-graph back end before the first movie control is made: the software renderer
+// unless QT_QUICK_BACKEND says otherwise, so the face draws the same on any display, Xvfb included.
+void prepareMovieRendering();
+
+} // namespace platform
