@@ -1,30 +1,28 @@
 #include "platform/audio/AudioLibrary.h"
 
+#include "platform/Replaceable.h"
 #include "platform/audio/OfflineAudioLibrary.h"
 
 namespace bass {
 namespace {
 
-OfflineAudioLibrary& offlineLibrary()
+platform::Replaceable<AudioLibrary>& slot()
 {
-    static OfflineAudioLibrary library;
-    return library;
+    static OfflineAudioLibrary offline;
+    static platform::Replaceable<AudioLibrary> slot(offline);
+    return slot;
 }
-
-AudioLibrary* installed = nullptr;
 
 } // namespace
 
 AudioLibrary& currentAudioLibrary()
 {
-    return installed ? *installed : offlineLibrary();
+    return slot().get();
 }
 
 AudioLibrary* installAudioLibrary(AudioLibrary* library)
 {
-    AudioLibrary* previous = installed;
-    installed = library;
-    return previous;
+    return slot().install(library);
 }
 
 } // namespace bass

@@ -43,6 +43,7 @@ void MovieControl::SetVariable(const QString& name, const QString& value)
 {
     const QString key = name.startsWith(kRootPrefix) ? name.mid(kRootPrefix.size()) : name;
     root_->insert(key, value);
+    emit variableSet(name, value);
 }
 
 void prepareMovieRendering()

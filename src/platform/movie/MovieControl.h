@@ -42,6 +42,8 @@ public:
 signals:
     // Raised when the document sends a command; both texts as the document gave them.
     void FSCommand(const QString& command, const QString& args);
+    // Raised after each SetVariable, for observers of the protocol.
+    void variableSet(const QString& name, const QString& value);
 
 private:
     QQmlPropertyMap* root_;  // owned by this widget (Qt parent)

@@ -1,0 +1,33 @@
+// The Load event of the main window: the start-up steps in their fixed order.
+#include "app/AudioOutputFailure.h"
+#include "app/WmaTagNames.h"
+#include "app/frmMain.h"
+#include "platform/audio/modBass.h"
+#include "platform/dialogs/MessageBox.h"
+
+#include <QDir>
+
+bool frmMain::Load()
+{
+    // Relative file names resolve against the program's folder.
+    QDir::setCurrent(programFolder_);
+
+    LayoutMainWindow();
+
+    if (!bass::BASS_Init(1, 44100, 0, this, nullptr)) {
+        const app::AudioOutputFailure failure = app::audioOutputFailure(bass::BASS_ErrorGetCode());
+        platform::showMessageBox({failure.text, app::kAudioOutputFailureTitle, platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok});
+        if (!failure.goesOn)
+            return false;
+    }
+
+    EnumerateDrives();
+    WmaTagNames = app::makeWmaTagNames();
+    trackPanel.SliderVolume->setValue(-bass::BASS_GetVolume());
+    platform::DisableSliderTooltip(trackPanel.SliderBalance);
+    platform::DisableSliderTooltip(trackPanel.SliderPosition);
+    platform::DisableSliderTooltip(trackPanel.SliderVolume);
+    StartHook();
+    return true;
+}

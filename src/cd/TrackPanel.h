@@ -1,0 +1,39 @@
+#pragma once
+// The track panel frMain: disc artist and album, the track list, and the playback sliders.
+
+#include "platform/controls/ValueTipSlider.h"
+#include "platform/skin/SCLabel.h"
+#include "platform/window/Twips.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace cd {
+
+// Columns of the track list.
+enum TrackColumn { kColumnTrack = 0, kColumnType = 1, kColumnDuration = 2 };
+
+struct TrackPanel {
+    QFrame* frMain = nullptr;
+    SCLabel* SCLabel4 = nullptr;
+    QLineEdit* txtCDArtist = nullptr;
+    SCLabel* SCLabel5 = nullptr;
+    QLineEdit* txtCDAlbum = nullptr;
+    SCLabel* SCLabel6 = nullptr;
+    SCLabel* lblTrackPosition = nullptr;
+    platform::ValueTipSlider* SliderPosition = nullptr;
+    SCLabel* SCLabel7 = nullptr;
+    SCLabel* lblBalance = nullptr;
+    platform::ValueTipSlider* SliderBalance = nullptr;
+    platform::ValueTipSlider* SliderVolume = nullptr;
+    SCLabel* lblVolume = nullptr;
+    SCLabel* SCLabel8 = nullptr;
+    QTreeWidget* lsTracks = nullptr;
+    SCLabel* lblNoTracks = nullptr;
+
+    // Creates the panel and its controls on `window` at their designed places.
+    void build(QWidget* window, const platform::Twips& twips);
+};
+
+} // namespace cd

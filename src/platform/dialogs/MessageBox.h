@@ -1,0 +1,37 @@
+#pragma once
+// Modal message boxes. Every box the program shows goes through showMessageBox, so that tests can
+// record each box and answer it. Call on the user-interface thread; the call returns when the box
+// is closed.
+
+#include <QString>
+
+namespace platform {
+
+enum class MessageIcon { None, Information, Question, Critical };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+struct MessageBoxRequest {
+    QString text;   // line breaks as CR LF, as the program composes them
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+
+    bool operator==(const MessageBoxRequest&) const = default;
+};
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual MessageAnswer show(const MessageBoxRequest& request) = 0;
+};
+
+MessageAnswer showMessageBox(const MessageBoxRequest& request);
+// Installs the implementation (not owned; nullptr restores the fallback, which writes the box to
+// standard error and answers OK or No). Returns the previous one.
+MessageBoxes* installMessageBoxes(MessageBoxes* boxes);
+
+// The application title shown on boxes that have no title of their own.
+inline const QString kApplicationTitle = QStringLiteral("Tamberlyn");
+
+} // namespace platform

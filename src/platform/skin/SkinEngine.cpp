@@ -1,0 +1,45 @@
+#include "platform/skin/SkinEngine.h"
+
+#include <QFile>
+#include <QStyle>
+
+namespace platform {
+
+void SkinEngine::LoadSkin(const QString& path)
+{
+    QFile file(path);
+    styleSheet_ = file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                                   : QString();
+}
+
+void SkinEngine::SkinWindow(QWidget* window, int kind)
+{
+    if (!window)
+        return;
+    window->setProperty("skinKind", kind);
+    windows_.append(window);
+}
+
+void SkinEngine::SkinListWindow(QWidget* window, int option)
+{
+    if (!window)
+        return;
+    window->setProperty("skinList", option);
+    windows_.append(window);
+}
+
+void SkinEngine::ApplySkin()
+{
+    for (const QPointer<QWidget>& window : windows_) {
+        if (!window)
+            continue;
+        window->setStyleSheet(styleSheet_);
+        if (optionB_ == 1) {
+            window->style()->unpolish(window);
+            window->style()->polish(window);
+            window->update();
+        }
+    }
+}
+
+} // namespace platform

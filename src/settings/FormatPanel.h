@@ -1,0 +1,54 @@
+#pragma once
+// The "Grapping Format" panel frFileFormat: the five output formats, each with its settings panel.
+
+#include "platform/skin/SCLabel.h"
+#include "platform/window/Twips.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+
+namespace settings {
+
+// Indices of optExtractMode (RipFormat).
+enum RipFormat { kFormatIpod = 0, kFormatWav = 1, kFormatWma = 2, kFormatMp3 = 3, kFormatOgg = 4 };
+inline constexpr int kFormatCount = 5;
+inline constexpr int kWmaTagCount = 8;
+
+struct FormatPanel {
+    QGroupBox* frFileFormat = nullptr;
+    SCLabel* lblSelectFormat = nullptr;
+    std::array<QRadioButton*, kFormatCount> optExtractMode{};
+    QButtonGroup* extractModeGroup = nullptr;
+    std::array<QFrame*, kFormatCount> frFormatSettings{};
+
+    // Format 2 (WMA)
+    QComboBox* cmbWMAEncodingBitrate = nullptr;
+    QCheckBox* chkWMAFileTags = nullptr;
+    QGroupBox* frWMATags = nullptr;
+    std::array<SCLabel*, kWmaTagCount> lblWMATags{};
+    std::array<QLineEdit*, kWmaTagCount> txtWMATags{};
+
+    // Format 3 (MP3)
+    QRadioButton* optMP3CBR = nullptr;
+    QComboBox* cmbMP3CBitrate = nullptr;
+    QRadioButton* optMP3VBR = nullptr;
+    QComboBox* cmbMP3VBitrate = nullptr;
+
+    // Format 4 (OGG)
+    QRadioButton* optOGGCBR = nullptr;
+    QComboBox* cmbOGGCBitrate = nullptr;
+    QRadioButton* optOGGVBR = nullptr;
+    QComboBox* cmbOGGVBitrate = nullptr;
+
+    void build(QWidget* window, const platform::Twips& twips);
+    // Index of the selected format option, -1 when none is selected.
+    int selectedFormat() const;
+};
+
+} // namespace settings

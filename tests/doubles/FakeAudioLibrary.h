@@ -1,0 +1,125 @@
+#pragma once
+// A scriptable audio library for tests. Drives, discs, door states, stream results, channel states
+// and error codes are set by the test; every call is recorded with its arguments, in order, as text
+// such as "BASS_CD_Door(1,3)". Notifications are fired on demand, from the test's thread or from a
+// thread of their own.
+
+#include "platform/audio/AudioLibrary.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+struct FakeDrive {
+    std::string description = "Fake CD-ROM";
+    int letter = 3;  // 0 = A, so 3 = D
+    bass::CdDriveInfo info{28, 0, 1, 1, 7056, 2048, 1};
+    bool infoFails = false;
+    bool doorOpen = false;
+    bool doorLocked = false;
+    bool ready = true;
+    std::vector<int> trackLengths;       // bytes per track; 0 or less = not an audio track
+    std::optional<std::string> cdText;   // the raw CD-TEXT block, NULs included; none = no CD-TEXT
+};
+
+struct FakeChannel {
+    bass::DWORD drive = 0;
+    bass::DWORD track = 0;
+    bass::DWORD flags = 0;
+    bass::DWORD state = bass::kActiveStopped;
+    bass::QWORD length = 0;
+    bass::QWORD position = 0;
+    int volume = 100;
+    int pan = 0;
+    bool freed = false;
+};
+
+struct FakeSync {
+    bass::HSYNC handle;
+    bass::HSTREAM channel;
+    bass::DWORD type;
+    bass::SyncProc routine;
+    bass::DWORD user;
+};
+
+class FakeAudioLibrary final : public bass::AudioLibrary {
+public:
+    // --- Script -----------------------------------------------------------------------------
+    std::vector<FakeDrive> drives;
+    int initFailure = 0;           // nonzero: BASS_Init fails with this code
+    int volume = 100;
+    int streamCreateFailure = 0;   // nonzero: stream creation fails with this code
+    std::vector<bass::DWORD> wmaRates;  // empty = no WMA encoder
+    bool initialized = false;
+
+    // --- Observation ------------------------------------------------------------------------
+    std::vector<std::string> calls;
+    std::map<bass::HSTREAM, FakeChannel> channels;
+    std::vector<FakeSync> syncs;
+    int lastError = 0;
+
+    // Calls whose text starts with `prefix`, in order.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+    // Runs every registered, not yet fired notification of `type` on `channel`; on a thread of its
+    // own when `onOtherThread` (joined before returning).
+    void fireSync(bass::HSTREAM channel, bass::DWORD type, bool onOtherThread);
+    bass::HSTREAM lastStream() const { return nextHandle_ - 1; }
+
+    // --- AudioLibrary -----------------------------------------------------------------------
+    bass::BOOL init(int device, bass::DWORD frequency, bass::DWORD flags, void* window, void* clsid) override;
+    int errorGetCode() override;
+    int getVolume() override;
+    bass::DWORD setConfig(bass::DWORD option, bass::DWORD value) override;
+    bass::BOOL stop() override;
+    bass::BOOL free() override;
+    const char* cdGetDriveDescription(bass::DWORD drive) override;
+    int cdGetDriveLetter(bass::DWORD drive) override;
+    bass::BOOL cdGetInfo(bass::DWORD drive, bass::CdDriveInfo* info) override;
+    bass::BOOL cdDoor(bass::DWORD drive, bass::DWORD action) override;
+    bass::BOOL cdDoorIsOpen(bass::DWORD drive) override;
+    bass::BOOL cdDoorIsLocked(bass::DWORD drive) override;
+    bass::BOOL cdIsReady(bass::DWORD drive) override;
+    int cdGetTracks(bass::DWORD drive) override;
+    int cdGetTrackLength(bass::DWORD drive, bass::DWORD track) override;
+    const char* cdGetId(bass::DWORD drive, bass::DWORD id) override;
+    bass::HSTREAM cdStreamCreate(bass::DWORD drive, bass::DWORD track, bass::DWORD flags) override;
+    bass::BOOL streamPlay(bass::HSTREAM handle, bass::BOOL flush, bass::DWORD flags) override;
+    bass::BOOL channelStop(bass::HSTREAM handle) override;
+    bass::BOOL channelPause(bass::HSTREAM handle) override;
+    bass::BOOL channelResume(bass::HSTREAM handle) override;
+    bass::BOOL streamFree(bass::HSTREAM handle) override;
+    bass::DWORD channelIsActive(bass::HSTREAM handle) override;
+    bass::QWORD streamGetLength(bass::HSTREAM handle) override;
+    bass::QWORD channelGetPosition(bass::HSTREAM handle) override;
+    bass::BOOL channelSetPosition(bass::HSTREAM handle, bass::QWORD bytes) override;
+    float channelBytes2Seconds(bass::HSTREAM handle, bass::QWORD bytes) override;
+    bass::BOOL channelSetAttributes(bass::HSTREAM handle, int frequency, int volume, int pan) override;
+    bass::BOOL channelGetAttributes(bass::HSTREAM handle, bass::DWORD* frequency, bass::DWORD* volume, int* pan) override;
+    bass::BOOL channelSlideAttributes(bass::HSTREAM handle, int frequency, int volume, int pan, bass::DWORD milliseconds) override;
+    bass::HSYNC channelSetSync(bass::HSTREAM handle, bass::DWORD type, bass::QWORD param, bass::SyncProc routine, bass::DWORD user) override;
+    int channelGetData(bass::HSTREAM handle, void* buffer, bass::DWORD length) override;
+    bass::BOOL channelGetInfo(bass::HSTREAM handle, bass::ChannelInfo* info) override;
+    const bass::DWORD* wmaEncodeGetRates(bass::DWORD frequency, bass::DWORD flags) override;
+    bass::HWMENCODE wmaEncodeOpenFile(bass::DWORD frequency, bass::DWORD flags, bass::DWORD bitrate, const char* file) override;
+    bass::BOOL wmaEncodeSetTag(bass::HWMENCODE encoder, const char* tag, const char* text) override;
+    bass::BOOL wmaEncodeWrite(bass::HWMENCODE encoder, const void* buffer, bass::DWORD length) override;
+    void wmaEncodeClose(bass::HWMENCODE encoder) override;
+    bass::HENCODE encodeStart(bass::HSTREAM handle, const bass::EncoderCommand& command, bass::DWORD flags) override;
+    bass::BOOL encodeStop(bass::HSTREAM handle) override;
+
+private:
+    template <class... Args> void record(const char* name, const Args&... args);
+    FakeDrive* drive(bass::DWORD index);
+    FakeChannel* liveChannel(bass::HSTREAM handle);
+    int succeed(int result = 1) { lastError = 0; return result; }
+    int fail(int code) { lastError = code; return 0; }
+
+    bass::HSTREAM nextHandle_ = 100;
+    bass::HSYNC nextSync_ = 1;
+    std::vector<bass::DWORD> rateList_;
+};
+
+} // namespace fakes
