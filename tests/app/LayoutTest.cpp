@@ -1,0 +1,69 @@
+// The window's layout in twips at 96 and 120 dots per inch, the panels under the movie, the skin.
+#include "platform/movie/MovieControl.h"
+#include "platform/skin/SkinEngine.h"
+#include "support/MainWindowFixture.h"
+
+#include <QFile>
+
+namespace {
+
+struct LayoutCase {
+    int twipsPerPixel;
+    QSize windowTwips;
+    QRect trackPanel;
+    QSize cdPanel;
+    QSize formatPanel;
+    QSize generalPanel;
+};
+
+class LayoutTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, WindowIs700By603PixelsAndPanelsKeepTheirTwips)
+{
+    QFile skin(programFolder.filePath(QStringLiteral("Skin.skf")));
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("QLabel { color: #123456; }");
+    skin.close();
+
+    const int tpp = GetParam().twipsPerPixel;
+    ASSERT_TRUE(startWindow({tpp, tpp}));
+    EXPECT_EQ(window->size(), QSize(700, 603));
+    EXPECT_EQ(QSize(window->width() * tpp, window->height() * tpp), GetParam().windowTwips);
+    EXPECT_EQ(window->Flash->geometry(), QRect(0, 0, 700, 603));
+
+    EXPECT_EQ(window->trackPanel.frMain->geometry(), GetParam().trackPanel);
+    EXPECT_EQ(window->cdDrivePanel.frCDInfo->geometry(), QRect(QPoint(180, 180), GetParam().cdPanel));
+    EXPECT_EQ(window->formatPanel.frFileFormat->geometry(), QRect(QPoint(180, 180), GetParam().formatPanel));
+    EXPECT_EQ(window->generalOptions.frGeneralOptions->geometry(), QRect(QPoint(180, 180), GetParam().generalPanel));
+
+    // Marked visible, but under the movie until a show command raises one.
+    const QObjectList& children = window->children();
+    for (QWidget* panel : {static_cast<QWidget*>(window->trackPanel.frMain), static_cast<QWidget*>(window->cdDrivePanel.frCDInfo),
+                           static_cast<QWidget*>(window->formatPanel.frFileFormat),
+                           static_cast<QWidget*>(window->generalOptions.frGeneralOptions)}) {
+        EXPECT_FALSE(panel->isHidden());
+        EXPECT_LT(children.indexOf(panel), children.indexOf(window->Flash)) << panel->objectName().toStdString();
+        EXPECT_EQ(panel->styleSheet(), QStringLiteral("QLabel { color: #123456; }"));
+    }
+    EXPECT_EQ(window->trackPanel.frMain->property("skinKind").toInt(), 2);
+    EXPECT_EQ(window->cdDrivePanel.frCDInfo->property("skinKind").toInt(), 1);
+    EXPECT_EQ(window->formatPanel.frFileFormat->property("skinKind").toInt(), 1);
+    EXPECT_EQ(window->generalOptions.frGeneralOptions->property("skinKind").toInt(), 1);
+    EXPECT_EQ(window->trackPanel.lsTracks->property("skinList").toInt(), 0);
+    EXPECT_EQ(window->trackPanel.lsTracks->styleSheet(), QStringLiteral("QLabel { color: #123456; }"));
+    EXPECT_EQ(window->SkinEngine->optionA(), 2);
+    EXPECT_EQ(window->SkinEngine->optionB(), 1);
+    EXPECT_EQ(window->Flash->source().toLocalFile(), programFolder.filePath(QStringLiteral("Main.swf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(DotsPerInch, LayoutTest,
+    ::testing::Values(LayoutCase{15, {10500, 9045}, {180, 235, 507, 300}, {508, 353}, {510, 353}, {507, 353}},
+                      LayoutCase{12, {8400, 7236}, {180, 235, 634, 375}, {635, 442}, {638, 442}, {634, 442}}));
+
+TEST(TwipsTest, ScreenDotsPerInchGiveTwipsPerPixel)
+{
+    EXPECT_EQ(platform::Twips::forDotsPerInch(96, 96).perPixelX, 15);
+    EXPECT_EQ(platform::Twips::forDotsPerInch(120, 120).perPixelY, 12);
+}
+
+} // namespace
