@@ -11,6 +11,8 @@ bool frmMain::Load()
 {
     // Relative file names resolve against the program's folder.
     QDir::setCurrent(programFolder_);
+    // The drive status poll runs from the moment the window is loaded.
+    tmrPlaybackPosition->start();
 
     LayoutMainWindow();
 

@@ -45,6 +45,13 @@ void frmMain::createControls()
 void frmMain::connectControls()
 {
     connect(Flash, &platform::MovieControl::FSCommand, this, &frmMain::Flash_FSCommand);
+    connect(tmrPlaybackPosition, &QTimer::timeout, this, &frmMain::tmrPlaybackPosition_Timer);
+    connect(cdDrivePanel.cmbCDDrives, &QComboBox::activated, this, [this] { cmbCDDrives_Click(); });
+    for (std::size_t index = 0; index < commandButtons.cmdButton.size(); ++index) {
+        if (QPushButton* button = commandButtons.cmdButton[index])
+            connect(button, &QPushButton::clicked, this, [this, index] { cmdButton_Click(int(index)); });
+    }
+    connectPlaybackControls();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -13,6 +13,8 @@
 #include "settings/FormatPanel.h"
 #include "settings/GeneralOptionsPanel.h"
 
+#include <QPointer>
+#include <QProgressBar>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +58,9 @@ public:
     cd::CommandButtons commandButtons;
     QTimer* tmrPlaybackPosition = nullptr;
 
+    // The drive status poll: one tick of tmrPlaybackPosition.
+    void tmrPlaybackPosition_Timer();
+
     void EnumerateDrives();
     void cmbCDDrives_Click();
     void ShowDriveInfo();
@@ -75,6 +80,14 @@ public:
     bool SeekDragging = false;
 
     void PlayTrack(int track);
+    void PlayNextTrack(int lCurrentTrackNumber);
+    void CDError();
+    void FadeOutPlayback();
+    void lsTracks_DblClick();
+    void SliderVolume_Scroll();
+    void SliderVolume_Change();
+    void SliderBalance_Scroll();
+    void SliderPosition_Click();
 
     // --- Settings (settings/) -------------------------------------------------------------------
     settings::FormatPanel formatPanel;
@@ -83,14 +96,25 @@ public:
     // --- Ripping (rip/) -------------------------------------------------------------------------
     bool CancelRequested = false;
     void StopRipping() { CancelRequested = true; }
+    // The progress bar of the open ripping window, null while none is open.
+    QPointer<QProgressBar> prgRipper;
 
 protected:
     // The QueryUnload event: the shutdown sequence. Never cancels the close.
     void closeEvent(QCloseEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
     void connectControls();
+    void connectPlaybackControls();
+    // Artist and album unknown, a row for every audio track.
+    void listWithoutDiscText(int trackCount);
+
+    // The CD-TEXT error box has been shown for the disc in the drive; cleared when the drive has no
+    // disc or another drive is chosen, so the same disc does not show it on every rebuild.
+    bool cdTextErrorShown_ = false;
 
     QString programFolder_;
     platform::Twips twips_;

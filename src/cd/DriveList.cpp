@@ -41,6 +41,7 @@ void frmMain::cmbCDDrives_Click()
     if (!data.isValid())
         return;
     DriveIndex = data.toInt();
+    cdTextErrorShown_ = false;
     ShowDriveInfo();
     RefreshTrackList();
 }
@@ -72,4 +73,35 @@ void frmMain::ShowDriveInfo()
 
     cdDrivePanel.lblMaxReadSpeed->setCaption(cd::kbpsText(info.maxReadSpeed));
     cdDrivePanel.lblCacheSize->setCaption(cd::kbpsText(info.cacheSize));
+}
+
+void frmMain::cmdButton_Click(int index)
+{
+    const auto drive = bass::DWORD(DriveIndex);
+    switch (index) {
+    case cd::kButtonPlay:
+        if (selectedRow() >= 0)
+            PlayTrack(trackOfRow(selectedRow()));
+        break;
+    case cd::kButtonPauseResume:
+        if (bass::BASS_ChannelIsActive(PlaybackChannel) == bass::kActivePaused)
+            bass::BASS_ChannelResume(PlaybackChannel);
+        else
+            bass::BASS_ChannelPause(PlaybackChannel);
+        break;
+    case cd::kButtonStop: bass::BASS_ChannelStop(PlaybackChannel); break;
+    case cd::kButtonLock: bass::BASS_CD_Door(drive, bass::kDoorLock); break;
+    case cd::kButtonUnlock: bass::BASS_CD_Door(drive, bass::kDoorUnlock); break;
+    case cd::kButtonOpen:
+        ClearTrackList();
+        bass::BASS_ChannelStop(PlaybackChannel);
+        bass::BASS_CD_Door(drive, bass::kDoorOpen);
+        break;
+    case cd::kButtonClose:
+        bass::BASS_CD_Door(drive, bass::kDoorClose);
+        ShowDriveInfo();
+        break;
+    case cd::kButtonFadeOut: FadeOutPlayback(); break;
+    default: break;
+    }
 }

@@ -48,17 +48,13 @@ void frmMain::RefreshTrackList()
 {
     ClearTrackList();
     const auto drive = bass::DWORD(DriveIndex);
-    if (bass::BASS_CD_IsReady(drive)) {
-        const int trackCount = bass::BASS_CD_GetTracks(drive);
-        if (trackCount != -1) {
-            if (const char* block = bass::BASS_CD_GetID(drive, bass::kCdIdText)) {
-                LoadTrackListFromCDText(block, trackCount);
-            } else {
-                trackPanel.txtCDArtist->setText(QStringLiteral("Unknown Artist"));
-                trackPanel.txtCDAlbum->setText(QStringLiteral("Unknown Album"));
-                addAudioTrackRows(trackPanel.lsTracks, DriveIndex, trackCount);
-            }
-        }
+    const int trackCount = bass::BASS_CD_IsReady(drive) ? bass::BASS_CD_GetTracks(drive) : -1;
+    if (trackCount == -1) {
+        cdTextErrorShown_ = false;  // no disc: the next one may report its CD-TEXT again
+    } else if (const char* block = bass::BASS_CD_GetID(drive, bass::kCdIdText)) {
+        LoadTrackListFromCDText(block, trackCount);
+    } else {
+        listWithoutDiscText(trackCount);
     }
 
     const QString enabled = rowCount() > 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -72,13 +68,25 @@ void frmMain::LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount)
 {
     const cd::DiscTextResult text = cd::readDiscText(lngTagPtr, lTrackCount);
     if (text.error) {
-        errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("LoadTrackListFromCDText"),
-                                 text.error->number, text.error->description);
+        // A malformed entry is reported once for the disc; its tracks are listed all the same.
+        if (!cdTextErrorShown_) {
+            cdTextErrorShown_ = true;
+            errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("LoadTrackListFromCDText"),
+                                     text.error->number, text.error->description);
+        }
+        listWithoutDiscText(lTrackCount);
         return;
     }
     trackPanel.txtCDArtist->setText(text.titles.performer);
     trackPanel.txtCDAlbum->setText(text.titles.title);
     addAudioTrackRows(trackPanel.lsTracks, DriveIndex, lTrackCount);
+}
+
+void frmMain::listWithoutDiscText(int trackCount)
+{
+    trackPanel.txtCDArtist->setText(QStringLiteral("Unknown Artist"));
+    trackPanel.txtCDAlbum->setText(QStringLiteral("Unknown Album"));
+    addAudioTrackRows(trackPanel.lsTracks, DriveIndex, trackCount);
 }
 
 void frmMain::ClearTrackList()

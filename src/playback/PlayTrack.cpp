@@ -1,6 +1,8 @@
-// Playing a track of the disc in the selected drive.
+// Playing a track, continuing with the next row, the stream-error message and the fade-out.
 #include "app/frmMain.h"
 #include "platform/audio/modBass.h"
+#include "platform/dialogs/MessageBox.h"
+#include "playback/PlaybackSyncs.h"
 
 #include <cstdlib>
 
@@ -11,4 +13,41 @@ void frmMain::PlayTrack(int track)
                                                  bass::kStreamPlayAutoFreeReplace);
     bass::BASS_ChannelSetAttributes(PlaybackChannel, -1, std::abs(trackPanel.SliderVolume->value()), -101);
     bass::BASS_StreamPlay(PlaybackChannel, 1, 0);
+    bass::BASS_ChannelSetSync(PlaybackChannel, bass::kSyncEnd, 0, playback::TrackEndSync(*this), bass::DWORD(track));
+    bass::BASS_ChannelSetSync(PlaybackChannel, bass::kSyncCdError, 0, playback::CDErrorSync(*this), 0);
+    bass::BASS_ChannelSetSync(PlaybackChannel, bass::kSyncSlide, 0, playback::TrackEndSync(*this), bass::DWORD(track));
+}
+
+void frmMain::PlayNextTrack(int /*lCurrentTrackNumber*/)
+{
+    // The continuation follows the selection; without a selected row nothing more plays.
+    const int selected = selectedRow();
+    if (selected < 0)
+        return;
+    const int next = selected == rowCount() - 1 ? 0 : selected + 1;
+    PlayTrack(trackOfRow(next));
+    selectRow(next);
+}
+
+void frmMain::CDError()
+{
+    bass::BASS_ChannelStop(PlaybackChannel);
+    bass::BASS_StreamFree(PlaybackChannel);
+    platform::showMessageBox({QStringLiteral("There was an error playing back an Audio CD stream. Most probable "
+                                             "cause is the CD drive was opened."),
+                              QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+    ClearTrackList();
+    trackPanel.SliderPosition->setValue(0);
+}
+
+void frmMain::FadeOutPlayback()
+{
+    bass::BASS_ChannelSlideAttributes(PlaybackChannel, -1, 0, -101, 5000);
+}
+
+void frmMain::lsTracks_DblClick()
+{
+    // Without a selected row the first track is asked for.
+    const int selected = selectedRow();
+    PlayTrack(selected < 0 ? 0 : trackOfRow(selected));
 }

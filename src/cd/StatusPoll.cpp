@@ -1,0 +1,73 @@
+// The drive status poll: every 50 ms the door state, the automatic rebuild of an empty list, and
+// the position of the playing track (or the progress of the track being ripped).
+#include "app/frmMain.h"
+#include "cd/DiscText.h"
+#include "platform/audio/modBass.h"
+#include "rip/RipState.h"
+#include "shared/Rounding.h"
+
+#include <exception>
+
+namespace {
+
+void showNothingPlaying(cd::TrackPanel& panel)
+{
+    panel.SliderPosition->setValue(0);
+    panel.lblTrackPosition->setCaption(QString());
+}
+
+} // namespace
+
+void frmMain::tmrPlaybackPosition_Timer()
+{
+    try {
+        const auto drive = bass::DWORD(DriveIndex);
+        auto& doorOpenBox = *cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen];
+        doorOpenBox.setCheckState(bass::BASS_CD_DoorIsOpen(drive) ? Qt::Checked : Qt::Unchecked);
+        cdDrivePanel.chkRWFlags[cd::kBoxDriveIsLocked]->setCheckState(
+            bass::BASS_CD_DoorIsLocked(drive) ? Qt::Checked : Qt::Unchecked);
+
+        const bool doorOpen = doorOpenBox.checkState() == Qt::Checked;
+        if (rowCount() == 0 && !doorOpen) {
+            RefreshTrackList();
+        } else if (rowCount() > 0 && doorOpen) {
+            bass::BASS_ChannelStop(PlaybackChannel);
+            ClearTrackList();
+        }
+
+        if (bass::BASS_ChannelIsActive(PlaybackChannel) == bass::kActiveStopped) {
+            showNothingPlaying(trackPanel);
+            return;
+        }
+        if (SeekDragging)
+            return;
+
+        // Byte counts are held in 32 bits.
+        const auto length = std::uint32_t(bass::BASS_StreamGetLength(PlaybackChannel));
+        const auto position = std::uint32_t(bass::BASS_ChannelGetPosition(PlaybackChannel));
+        if (length == 0 || length == std::uint32_t(-1)) {
+            // A stream without length has no position to show.
+            showNothingPlaying(trackPanel);
+            return;
+        }
+        const float fraction = float(position) / float(length);
+        if (rip::IsRipping) {
+            if (prgRipper)
+                prgRipper->setValue(int(shared::roundHalfEven(double(fraction) * 100.0)));
+        } else {
+            trackPanel.SliderPosition->setValue(
+                int(shared::roundHalfEven(double(fraction) * trackPanel.SliderPosition->maximum())));
+        }
+        if (rip::IsRipping || CancelRequested)
+            return;
+
+        const auto seconds = [this](std::uint32_t bytes) {
+            return int(shared::roundHalfEven(double(bass::BASS_ChannelBytes2Seconds(PlaybackChannel, bytes))));
+        };
+        trackPanel.lblTrackPosition->setCaption(cd::Seconds2HMS(seconds(position)) + QStringLiteral(" / ")
+                                                + cd::Seconds2HMS(seconds(length)));
+    } catch (const std::exception&) {
+        // A failing tick switches the poll off for the rest of the run, silently.
+        tmrPlaybackPosition->stop();
+    }
+}
