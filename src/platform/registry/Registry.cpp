@@ -225,7 +225,7 @@ LONG RegDeleteKeyA(HKEY hKey, const char* lpSubKey)
         RegKey* key = parent ? parent->findSubkey(path.back()) : nullptr;
         if (!key)
             return ERROR_FILE_NOT_FOUND;
-        if (key->readOnly || !key->subkeys.empty())
+        if (key->readOnly || parent->readOnly || !key->subkeys.empty())
             return ERROR_ACCESS_DENIED;
         changed = parent->removeSubkey(path.back());
         return ERROR_SUCCESS;

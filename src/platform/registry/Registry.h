@@ -7,9 +7,9 @@
 // - A null or empty value name is the key's default value.
 // - A missing key or value answers ERROR_FILE_NOT_FOUND; a closed or unknown handle
 //   ERROR_INVALID_HANDLE; a key deleted while open ERROR_KEY_DELETED.
-// - A key marked read-only in its hive opens for reading only: asking for any write right, creating
-//   a key below it, or setting, deleting or removing it answers ERROR_ACCESS_DENIED. A handle opened
-//   for reading (KEY_READ) cannot set or delete values either.
+// - A key marked read-only in its hive opens for reading only: asking for any write right, setting
+//   or deleting its values, creating or deleting a key directly below it, or deleting it answers
+//   ERROR_ACCESS_DENIED. A handle opened for reading (KEY_READ) cannot set or delete values either.
 // - Handles are opaque and must be closed with RegCloseKey (UniqueKey.h does this); the predefined
 //   roots need no closing.
 
