@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using winreg::HKEY_LOCAL_MACHINE;
 
@@ -32,6 +36,40 @@ long storedRound(const TemporaryRegistry& registry)
     return isNumber && text == killTestValue(round) ? round : -1;
 }
 
+struct FileState {
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+
+FileState fileState(const QByteArray& path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return {};
+    return {info.st_ino, info.st_size, info.st_mtim};
+}
+
+bool sameState(const FileState& a, const FileState& b)
+{
+    return a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec
+           && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// Watches the file until it is replaced or its size or time changes (a write just showed).
+bool waitForChange(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const FileState before = fileState(name);
+    QElapsedTimer watch;
+    watch.start();
+    while (sameState(fileState(name), before)) {
+        if (watch.hasExpired(20000))
+            return false;
+    }
+    return true;
+}
+
 TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
 {
     TemporaryRegistry registry;
@@ -43,7 +81,7 @@ TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
     ASSERT_TRUE(reg.REGSaveSetting(HKEY_LOCAL_MACHINE, kKillTestSection, kKillTestValueName, killTestValue(0)));
     long before = 0;
 
-    for (int kill = 0; kill < 8; ++kill) {
+    for (int kill = 0; kill < 24; ++kill) {
         const long first = (kill + 1) * 1000000L;
         QProcess writer;
         writer.setProgram(QStringLiteral(REGISTRY_KILL_WRITER));
@@ -51,13 +89,17 @@ TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
         writer.setProcessChannelMode(QProcess::SeparateChannels);
         writer.start();
         ASSERT_TRUE(writer.waitForStarted()) << writer.errorString().toStdString();
-        // Kill at different moments: at once, or after some whole writes and a varying pause.
+        // Kill at different moments: at once, or after some whole writes, either after a varying
+        // pause or as soon as the next change of the hive file shows.
         const int wholeWrites = kill % 4;
         QByteArray output;
         while (output.count('\n') < wholeWrites && writer.waitForReadyRead(20000))
             output += writer.readAllStandardOutput();
         ASSERT_GE(output.count('\n'), wholeWrites) << "the writer stopped: " << writer.readAllStandardError().constData();
-        QThread::usleep(static_cast<unsigned long>(kill) * 700);
+        if (kill % 2 == 1)
+            ASSERT_TRUE(waitForChange(registry.hiveFile()));
+        else
+            QThread::usleep(static_cast<unsigned long>(kill % 8) * 500);
         writer.kill();
         ASSERT_TRUE(writer.waitForFinished());
         output += writer.readAllStandardOutput();
@@ -68,7 +110,10 @@ TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
         const long stored = storedRound(registry);
         EXPECT_TRUE(stored == lastWhole || stored == inProgress)
             << "kill " << kill << ": stored " << stored << ", last whole write " << lastWhole;
-        EXPECT_TRUE(registry.otherFiles().filter(QStringLiteral(".broken-")).isEmpty());
+        // At most the temporary file of the interrupted write lies beside the hive.
+        QStringList others = registry.otherFiles();
+        others.removeAll(QStringLiteral("HKEY_LOCAL_MACHINE.reg.new"));
+        EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
         before = stored;
     }
 
@@ -76,6 +121,7 @@ TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
     ASSERT_TRUE(reg.REGSaveSetting(HKEY_LOCAL_MACHINE, kKillTestSection, kKillTestValueName, killTestValue(7)));
     EXPECT_EQ(storedRound(registry), 7);
     EXPECT_EQ(reg.REGGetSetting(HKEY_LOCAL_MACHINE, "Software\\Filler 49", "Text", "dflt"), QString(200, QLatin1Char('f')));
+    EXPECT_TRUE(registry.otherFiles().isEmpty()) << registry.otherFiles().join(' ').toStdString();
 }
 
 } // namespace

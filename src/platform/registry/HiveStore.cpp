@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace winreg {
@@ -84,17 +84,23 @@ HiveLoad readLocked(const QString& path, const QByteArray& rootName)
     return {ERROR_SUCCESS, std::move(read.root)};
 }
 
+// Writes the new hive beside the old one, flushes it to disk and renames it over the old one. The
+// folder lock makes this process the only writer, so the one temporary name suffices, and what a
+// killed writer left there is simply overwritten by the next.
 LONG writeHiveFile(const QString& path, const QByteArray& text, const FolderLock& lock)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString temporary = path + QStringLiteral(".new");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return ERROR_ACCESS_DENIED;
-    if (file.write(text) != text.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
+    const bool written = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (written && QFileInfo::exists(path))
+        file.setPermissions(QFile::permissions(path));
+    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
         return ERROR_REGISTRY_IO_FAILED;
     }
-    if (!file.commit())
-        return ERROR_REGISTRY_IO_FAILED;
     lock.syncFolder();
     return ERROR_SUCCESS;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The hive files: one REGEDIT4 file per root, named after it, in
 // $XDG_CONFIG_HOME/Tamberlyn/registry/ (~/.config/Tamberlyn/registry/ when unset). The folder is
-// looked up at every call. Each change is written to a temporary file in the same folder, flushed to
-// disk and renamed over the hive, so a crash leaves the old hive or the new one. Writers of all
-// hives take turns through a lock on the folder; readers need none.
+// looked up at every call. Each change is written to a temporary file in the same folder
+// ("<hive>.new"), flushed to disk and renamed over the hive, so a crash leaves the old hive or the new
+// one. Writers of all hives take turns through a lock on the folder; readers need none.
 
 #include "platform/registry/HiveModel.h"
 
