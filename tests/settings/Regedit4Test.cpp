@@ -42,6 +42,7 @@ RegKey sampleHive()
         value("Type 11", 0xB, QByteArray(8, '\x01')),
     };
     ensureKey(root, {"Software", "Empty Key"});
+    ensureKey(root, {"Software", " spaced ", "a]", "=;\"@"}).values.push_back(value(" ", REG_SZ, sz(" ")));
     RegKey& locked = ensureKey(root, {"Software", "Locked"});
     locked.readOnly = true;
     locked.values.push_back(value("Drive Index", REG_SZ, sz("3")));
