@@ -1,0 +1,165 @@
+#include "platform/registry/HiveStore.h"
+
+#include "platform/registry/FolderLock.h"
+#include "platform/registry/Regedit4.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace winreg {
+namespace {
+
+struct HiveRead {
+    enum class Kind { Read, Broken, Unreadable } kind = Kind::Read;
+    RegKey root;
+    QString problem;
+};
+
+RegKey emptyRoot(const QByteArray& rootName)
+{
+    RegKey root;
+    root.name = rootName;
+    return root;
+}
+
+HiveRead readHiveFile(const QString& path, const QByteArray& rootName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo::exists(path))
+            return {HiveRead::Kind::Read, emptyRoot(rootName), {}};
+        return {HiveRead::Kind::Unreadable, {}, file.errorString()};
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {HiveRead::Kind::Unreadable, {}, file.errorString()};
+    HiveText parsed = parseRegedit4(text, rootName);
+    if (!parsed.ok())
+        return {HiveRead::Kind::Broken, {}, QStringLiteral("line %1: %2").arg(parsed.errorLine).arg(parsed.error)};
+    return {HiveRead::Kind::Read, std::move(parsed.root), {}};
+}
+
+void report(const QString& message)
+{
+    std::fprintf(stderr, "Tamberlyn: %s\n", message.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+// Renames an unparseable hive aside so that nothing overwrites it. Call with the folder locked.
+LONG setAside(const QString& path, const QString& problem)
+{
+    const QString stem = path + QStringLiteral(".broken-")
+                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside)) {
+        report(QStringLiteral("the registry hive %1 cannot be read (%2) and could not be moved aside; "
+                              "it is left as it is and not used.").arg(path, problem));
+        return ERROR_REGISTRY_CORRUPT;
+    }
+    report(QStringLiteral("the registry hive %1 cannot be read (%2). It was kept as %3; "
+                          "an empty hive is used.").arg(path, problem, aside));
+    return ERROR_SUCCESS;
+}
+
+// Reads the hive with the folder locked, setting a broken one aside.
+HiveLoad readLocked(const QString& path, const QByteArray& rootName)
+{
+    HiveRead read = readHiveFile(path, rootName);
+    if (read.kind == HiveRead::Kind::Broken) {
+        const LONG status = setAside(path, read.problem);
+        if (status != ERROR_SUCCESS)
+            return {status, {}};
+        return {ERROR_SUCCESS, emptyRoot(rootName)};
+    }
+    if (read.kind == HiveRead::Kind::Unreadable)
+        return {ERROR_REGISTRY_IO_FAILED, {}};
+    return {ERROR_SUCCESS, std::move(read.root)};
+}
+
+// Writes the new hive beside the old one, flushes it to disk and renames it over the old one. The
+// folder lock makes this process the only writer, so the one temporary name suffices, and what a
+// killed writer left there is simply overwritten by the next.
+LONG writeHiveFile(const QString& path, const QByteArray& text, const FolderLock& lock)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ERROR_ACCESS_DENIED;
+    const bool written = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (written && QFileInfo::exists(path))
+        file.setPermissions(QFile::permissions(path));
+    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+    lock.syncFolder();
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+QString registryFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Tamberlyn/registry");
+}
+
+QString hiveFilePath(const QByteArray& rootName)
+{
+    return registryFolder() + QLatin1Char('/') + QString::fromLatin1(rootName) + QStringLiteral(".reg");
+}
+
+HiveLoad loadHive(const QByteArray& rootName)
+{
+    const QString path = hiveFilePath(rootName);
+    HiveRead read = readHiveFile(path, rootName);
+    if (read.kind == HiveRead::Kind::Broken) {
+        FolderLock lock(registryFolder());
+        if (!lock.locked())
+            return {ERROR_REGISTRY_IO_FAILED, {}};
+        return readLocked(path, rootName);  // another process may have replaced it meanwhile
+    }
+    if (read.kind == HiveRead::Kind::Unreadable)
+        return {ERROR_REGISTRY_IO_FAILED, {}};
+    return {ERROR_SUCCESS, std::move(read.root)};
+}
+
+LONG changeHive(const QByteArray& rootName, const HiveChange& change)
+{
+    HiveLoad present = loadHive(rootName);
+    if (present.status != ERROR_SUCCESS)
+        return present.status;
+    bool changed = false;
+    LONG result = change(present.root, changed);
+    if (result != ERROR_SUCCESS || !changed)
+        return result;
+
+    const QString folder = registryFolder();
+    if (!QDir().mkpath(folder))
+        return ERROR_ACCESS_DENIED;
+    FolderLock lock(folder);
+    if (!lock.locked())
+        return ERROR_ACCESS_DENIED;
+    const QString path = hiveFilePath(rootName);
+    HiveLoad current = readLocked(path, rootName);
+    if (current.status != ERROR_SUCCESS)
+        return current.status;
+    changed = false;
+    result = change(current.root, changed);
+    if (result != ERROR_SUCCESS || !changed)
+        return result;
+    return writeHiveFile(path, writeRegedit4(current.root), lock);
+}
+
+} // namespace winreg
