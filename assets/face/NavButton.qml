@@ -52,7 +52,6 @@ FaceControl {
         elide: Text.ElideRight
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontLabel
-        font.bold: nav.current
         color: nav.current || nav.hovered ? Theme.text : Theme.textDim
     }
 }
