@@ -1,7 +1,7 @@
 import QtQuick
 
 // The disc on the stage: painted once, then turned slowly while `spinning`. The turn is stepped by
-// a 20 Hz timer so that the software renderer only redraws the disc twenty times a second.
+// a 15 Hz timer so that the software renderer only redraws the disc fifteen times a second.
 Item {
     id: disc
 
@@ -104,9 +104,9 @@ Item {
     }
 
     Timer {
-        interval: 50
+        interval: 66
         repeat: true
         running: disc.spinning && disc.visible
-        onTriggered: platter.rotation = (platter.rotation + 0.5) % 360
+        onTriggered: platter.rotation = (platter.rotation + 0.66) % 360
     }
 }

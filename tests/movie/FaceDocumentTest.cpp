@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -88,8 +89,23 @@ const std::vector<ControlCase> kControlCases = {
     {"applyButton", "IDC_FS_Apply", {}},
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.objectName << " -> \"" << c.command << "\" after " << c.before.size() << " variables";
+}
+
 // The transport buttons and the flag that enables each.
-const std::vector<std::pair<const char*, const char*>> kTransportFlags = {
+struct TransportCase {
+    const char* objectName;
+    const char* flag;
+};
+
+void PrintTo(const TransportCase& c, std::ostream* os)
+{
+    *os << c.objectName << " follows " << c.flag;
+}
+
+const std::vector<TransportCase> kTransportFlags = {
     {"playButton", "_root.PlayEnabled"},   {"previousButton", "_root.PreviousEnabled"},
     {"nextButton", "_root.NextEnabled"},   {"beginButton", "_root.BeginEnabled"},
     {"endButton", "_root.EndEnabled"},     {"stopButton", "_root.StopEnabled"},
@@ -239,6 +255,11 @@ struct SilentCase {
     Variables before;
 };
 
+void PrintTo(const SilentCase& c, std::ostream* os)
+{
+    *os << c.objectName << " after " << c.before.size() << " variables";
+}
+
 class DisabledControl : public FaceDocument, public ::testing::WithParamInterface<SilentCase> {};
 
 TEST_P(DisabledControl, LooksDisabledAndSendsNothing)
@@ -275,8 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Face, DisabledControl, ::testing::ValuesIn(silentCases(
 
 // ---- Variables change the face ----------------------------------------------------------------
 
-class TransportFlag : public FaceDocument,
-                      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+class TransportFlag : public FaceDocument, public ::testing::WithParamInterface<TransportCase> {};
 
 TEST_P(TransportFlag, EnablesItsButtonOnceChangeStatusIsSet)
 {
@@ -305,8 +325,8 @@ TEST_P(TransportFlag, EnablesItsButtonOnceChangeStatusIsSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Face, TransportFlag, ::testing::ValuesIn(kTransportFlags),
-                         [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
-                             return std::string(info.param.first);
+                         [](const ::testing::TestParamInfo<TransportCase>& info) {
+                             return std::string(info.param.objectName);
                          });
 
 TEST_F(FaceDocument, LockButtonShowsTheLockOnceLockFlagIsSet)
