@@ -7,6 +7,8 @@ Item {
 
     property string command: ""
     property string caption: ""
+    // Corner radius of the ring that marks keyboard focus.
+    property real focusRadius: 10
     readonly property bool hovered: mouse.containsMouse
     readonly property bool pressed: mouse.pressed
 
@@ -24,6 +26,17 @@ Item {
 
     Keys.onSpacePressed: send()
     Keys.onReturnPressed: send()
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: control.focusRadius
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accent
+        visible: control.activeFocus
+        z: -1
+    }
 
     MouseArea {
         id: mouse

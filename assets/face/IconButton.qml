@@ -15,6 +15,7 @@ FaceControl {
 
     implicitWidth: 40
     implicitHeight: 40
+    focusRadius: round ? width / 2 + 3 : 10
 
     Rectangle {
         id: face
@@ -40,8 +41,9 @@ FaceControl {
         Rectangle {
             visible: !button.flat
             anchors.horizontalCenter: parent.horizontalCenter
-            y: 1
-            width: parent.width * (button.round ? 0.5 : 0.8)
+            // On a round face the line sits low enough to stay inside the circle.
+            y: button.round ? Math.round(parent.height * 0.1) : 1
+            width: parent.width * (button.round ? 0.4 : 0.8)
             height: 1
             radius: 0.5
             color: "#ffffff"

@@ -10,6 +10,7 @@ FaceControl {
     enabled: locked
     opacity: 1.0
     implicitHeight: 26
+    focusRadius: height / 2 + 3
     implicitWidth: row.implicitWidth + 24
 
     Rectangle {

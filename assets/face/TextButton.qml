@@ -10,6 +10,7 @@ FaceControl {
 
     implicitWidth: 150
     implicitHeight: 34
+    focusRadius: height / 2 + 3
 
     Rectangle {
         anchors.fill: parent

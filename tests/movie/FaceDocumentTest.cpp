@@ -192,9 +192,10 @@ protected:
         }
     }
 
+    // The face after its short hover and enable transitions have settled.
     QImage grab()
     {
-        QTest::qWait(50);
+        QTest::qWait(400);
         return movie_->grabFramebuffer();
     }
 
