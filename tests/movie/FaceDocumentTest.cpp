@@ -4,6 +4,8 @@
 #include "platform/movie/MovieControl.h"
 
 #include <QImage>
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -158,6 +160,11 @@ protected:
                          [this](const QString& command, const QString& args) {
                              sent_.emplace_back(command, args);
                          });
+        QObject::connect(movie_->engine(), &QQmlEngine::warnings, movie_.get(),
+                         [this](const QList<QQmlError>& warnings) {
+                             for (const QQmlError& warning : warnings)
+                                 qmlWarnings_ << warning.toString();
+                         });
         movie_->LoadMovie(0, kFacePath);
         QStringList problems;
         for (const QQmlError& error : movie_->errors())
@@ -167,6 +174,9 @@ protected:
         movie_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(movie_.get()));
     }
+
+    // Whatever a test did, the document ran without a warning (no failed binding or script).
+    void TearDown() override { EXPECT_TRUE(qmlWarnings_.isEmpty()) << qmlWarnings_.join('\n').toStdString(); }
 
     QQuickItem* control(const char* name)
     {
@@ -209,6 +219,7 @@ protected:
 
     std::unique_ptr<MovieControl> movie_;
     std::vector<std::pair<QString, QString>> sent_;
+    QStringList qmlWarnings_;
 };
 
 // ---- Controls send the commands -------------------------------------------------------------
