@@ -410,6 +410,31 @@ TEST_F(FaceDocument, ControlsLieOutsideThePanelAreaAndApart)
     }
 }
 
+void collectTruncatedTexts(QQuickItem* from, QStringList& truncated)
+{
+    if (from->property("truncated").toBool() && from->isVisible())
+        truncated << from->property("text").toString();
+    for (QQuickItem* child : from->childItems())
+        collectTruncatedTexts(child, truncated);
+}
+
+TEST_F(FaceDocument, ShowsEveryTextWholeInEverySection)
+{
+    const std::vector<std::pair<const char*, Variables>> states = {
+        {"discViewButton", {}},        {"tracksButton", kTransportOn}, {"cdDriveButton", kLocked},
+        {"outputFormatButton", kTransportOff}, {"generalButton", kLockedThenUnlocked}, {"settingsButton", {}},
+    };
+    for (const auto& [navigation, variables] : states) {
+        set(variables);
+        QQuickItem* item = control(navigation);
+        ASSERT_NE(item, nullptr);
+        act(item, Gesture::Click);
+        QStringList truncated;
+        collectTruncatedTexts(movie_->rootObject(), truncated);
+        EXPECT_TRUE(truncated.isEmpty()) << "after " << navigation << ": " << truncated.join(" | ").toStdString();
+    }
+}
+
 // ---- Rendering -------------------------------------------------------------------------------
 
 TEST_F(FaceDocument, RendersWithTheSoftwareBackend)
