@@ -27,6 +27,7 @@ bool frmMain::Load()
     EnumerateDrives();
     WmaTagNames = app::makeWmaTagNames();
     trackPanel.SliderVolume->setValue(-bass::BASS_GetVolume());
+    SliderVolume_Change();  // the label shows the volume even when the value did not change
     platform::DisableSliderTooltip(trackPanel.SliderBalance);
     platform::DisableSliderTooltip(trackPanel.SliderPosition);
     platform::DisableSliderTooltip(trackPanel.SliderVolume);

@@ -52,6 +52,7 @@ void frmMain::connectControls()
             connect(button, &QPushButton::clicked, this, [this, index] { cmdButton_Click(int(index)); });
     }
     connectPlaybackControls();
+    connectSettingsControls();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

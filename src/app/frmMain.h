@@ -93,6 +93,9 @@ public:
     settings::FormatPanel formatPanel;
     settings::GeneralOptionsPanel generalOptions;
 
+    // A format option became selected (by the user or by code): its settings panel comes to the front.
+    void optExtractMode_Click(int index);
+
     // --- Ripping (rip/) -------------------------------------------------------------------------
     bool CancelRequested = false;
     void StopRipping() { CancelRequested = true; }
@@ -109,6 +112,7 @@ private:
     void createControls();
     void connectControls();
     void connectPlaybackControls();
+    void connectSettingsControls();
     // Artist and album unknown, a row for every audio track.
     void listWithoutDiscText(int trackCount);
 

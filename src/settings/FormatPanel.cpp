@@ -88,6 +88,7 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
         auto* panel = new QFrame(frFileFormat);
         panel->setObjectName(QStringLiteral("frFormatSettings_%1").arg(index));
         panel->setFrameShape(QFrame::StyledPanel);
+        panel->setAutoFillBackground(true);  // opaque: only the front panel is seen
         panel->setGeometry(tw.rect(2475, 450, 5025, 4650));
         frFormatSettings[std::size_t(index)] = panel;
     }
