@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "settings/modSettings.h"
 
 #include <QDir>
 
@@ -14,6 +15,7 @@ bool frmMain::Load()
     // The drive status poll runs from the moment the window is loaded.
     tmrPlaybackPosition->start();
 
+    modSettings::RestoreFileFormat(*this);
     LayoutMainWindow();
 
     if (!bass::BASS_Init(1, 44100, 0, this, nullptr)) {
@@ -25,12 +27,14 @@ bool frmMain::Load()
     }
 
     EnumerateDrives();
+    LoadWMAEncoderRates();
     WmaTagNames = app::makeWmaTagNames();
     trackPanel.SliderVolume->setValue(-bass::BASS_GetVolume());
     SliderVolume_Change();  // the label shows the volume even when the value did not change
     platform::DisableSliderTooltip(trackPanel.SliderBalance);
     platform::DisableSliderTooltip(trackPanel.SliderPosition);
     platform::DisableSliderTooltip(trackPanel.SliderVolume);
+    modSettings::LoadSettings(*this);
     StartHook();
     return true;
 }

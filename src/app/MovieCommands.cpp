@@ -5,7 +5,9 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/movie/MovieControl.h"
 #include "platform/shell/DesktopShell.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/WindowDrag.h"
+#include "settings/modSettings.h"
 
 #include <array>
 
@@ -101,11 +103,25 @@ void help(frmMain& w)
     platform::openDocument(w.programFolder() + QStringLiteral("/Help.chm"));
 }
 
+// Saves the settings and says whether every value was stored.
 void apply(frmMain& w)
 {
-    platform::showMessageBox({QStringLiteral("Settings have been saved."), QStringLiteral("Done"),
-                              platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    if (modSettings::SaveSettings(w)) {
+        platform::showMessageBox({QStringLiteral("Settings have been saved."), QStringLiteral("Done"),
+                                  platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    } else {
+        platform::showMessageBox({QStringLiteral("Settings could not be saved.\r\n")
+                                      + winreg::hivePath(winreg::HKEY_LOCAL_MACHINE),
+                                  QStringLiteral("Error"), platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok});
+    }
     w.repaint();
+}
+
+void showTrackPanel(frmMain& w)
+{
+    showPanel(w.trackPanel.frMain);
+    modSettings::LoadSettings(w);
 }
 
 struct Entry {
@@ -118,7 +134,7 @@ const std::array<Entry, 25> kCommands{{
     {"IDC_FS_Close", [](frmMain& w) { w.close(); }},
     {"IDC_FS_Minimize", [](frmMain& w) { w.showMinimized(); }},
     {"IDC_FS_Help", help},
-    {"IDC_FS_ShowExtract", [](frmMain& w) { showPanel(w.trackPanel.frMain); }},
+    {"IDC_FS_ShowExtract", showTrackPanel},
     {"IDC_FS_Hide", hidePanels},
     {"IDC_FS_Extract", hidePanels},
     {"IDC_FS_ShowSettings", [](frmMain& w) { showPanel(w.generalOptions.frGeneralOptions); }},
@@ -137,7 +153,7 @@ const std::array<Entry, 25> kCommands{{
     {"IDC_FS_Next", next},
     {"IDC_FS_Previous", previous},
     {"IDC_FS_OpenFiles", toggleDoor},
-    {"IDC_FS_Settings", [](frmMain&) {}},
+    {"IDC_FS_Settings", [](frmMain& w) { modSettings::LoadSettings(w); }},
     {"IDC_FS_Apply", apply},
 }};
 

@@ -95,10 +95,12 @@ public:
 
     // A format option became selected (by the user or by code): its settings panel comes to the front.
     void optExtractMode_Click(int index);
+    void cmdBrowseFolder_Click();
 
     // --- Ripping (rip/) -------------------------------------------------------------------------
     bool CancelRequested = false;
     void StopRipping() { CancelRequested = true; }
+    void LoadWMAEncoderRates();
     // The progress bar of the open ripping window, null while none is open.
     QPointer<QProgressBar> prgRipper;
 

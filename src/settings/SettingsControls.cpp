@@ -1,5 +1,6 @@
 // Behaviour of the settings panels' own controls.
 #include "app/frmMain.h"
+#include "settings/modDialog.h"
 
 void frmMain::connectSettingsControls()
 {
@@ -7,6 +8,15 @@ void frmMain::connectSettingsControls()
         if (checked)
             optExtractMode_Click(index);
     });
+    connect(generalOptions.cmdBrowseFolder, &QPushButton::clicked, this, [this] { cmdBrowseFolder_Click(); });
+}
+
+void frmMain::cmdBrowseFolder_Click()
+{
+    const QString folder =
+        modDialog::BrowseForFolder(this, QStringLiteral("Please, Select a folder to be the extraction path."));
+    if (!folder.isEmpty())
+        generalOptions.txtExtractPath->setText(folder);
 }
 
 void frmMain::optExtractMode_Click(int index)

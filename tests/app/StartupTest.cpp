@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, AudioOutputFailureTest,
                       FailureCase{21, std::string(kStandard) + "Error Code:BASS_ERROR_NO3D", false},
                       FailureCase{23, std::string(kStandard) + "Error Code:BASS_ERROR_DEVICE", true},
                       FailureCase{-1, std::string(kStandard) + "Error Code:BASS_ERROR_UNKNOWN", false},
-                      FailureCase{2, std::string(kStandard) + "Error Code:BASS_ERROR_UNKNOWN2", false}));
+                      FailureCase{2, std::string(kStandard) + "Error Code:BASS_ERROR_UNKNOWN2", false}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return "Code" + std::string(info.param.code < 0 ? "Minus" : "") + std::to_string(std::abs(info.param.code));
+    });
 
 class StartupTest : public testing_support::MainWindowFixture {};
 

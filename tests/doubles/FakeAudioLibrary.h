@@ -52,7 +52,8 @@ public:
     int initFailure = 0;           // nonzero: BASS_Init fails with this code
     int volume = 100;
     int streamCreateFailure = 0;   // nonzero: stream creation fails with this code
-    std::vector<bass::DWORD> wmaRates;  // empty = no WMA encoder
+    std::vector<bass::DWORD> wmaRates{320000, 256000, 192000, 160000, 128000,
+                                      96000,  64000,  48000,  32000};  // empty = no WMA encoder
     bool initialized = false;
 
     // --- Observation ------------------------------------------------------------------------

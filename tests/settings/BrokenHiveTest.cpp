@@ -1,7 +1,7 @@
 // A hive that cannot be parsed is kept aside under another name, reported on standard error, and
 // an empty hive takes its place.
 #include "StderrCapture.h"
-#include "TemporaryRegistry.h"
+#include "support/TemporaryRegistry.h"
 
 #include "platform/registry/Regedit4.h"
 #include "platform/registry/Registry.h"

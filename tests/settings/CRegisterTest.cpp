@@ -1,6 +1,6 @@
 // CRegister over a hive in a temporary folder: reading, writing and deleting, with the path
 // trimming, the default value "*", empty texts and keys that may be read but not changed.
-#include "TemporaryRegistry.h"
+#include "support/TemporaryRegistry.h"
 
 #include "platform/registry/Registry.h"
 #include "settings/CRegister.h"

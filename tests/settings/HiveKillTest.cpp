@@ -1,7 +1,7 @@
 // A writer killed at any moment leaves a hive that parses and holds either the value it had before
 // the interrupted write or the one being written.
 #include "KillTestValue.h"
-#include "TemporaryRegistry.h"
+#include "support/TemporaryRegistry.h"
 
 #include "platform/registry/Regedit4.h"
 #include "platform/registry/Registry.h"

@@ -1,5 +1,5 @@
 // The registry functions' results, as the Windows registry gives them.
-#include "TemporaryRegistry.h"
+#include "support/TemporaryRegistry.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/UniqueKey.h"

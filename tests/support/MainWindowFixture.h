@@ -7,6 +7,7 @@
 #include "doubles/FakeAudioLibrary.h"
 #include "doubles/RecordingDesktopShell.h"
 #include "doubles/RecordingMessageBoxes.h"
+#include "support/TemporaryRegistry.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
     // Calls made since the last clear.
     void clearCalls() { audio.calls.clear(); }
 
+    TemporaryRegistry registry;
     fakes::FakeAudioLibrary audio;
     fakes::RecordingMessageBoxes boxes;
     fakes::RecordingDesktopShell shell;

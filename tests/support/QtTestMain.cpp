@@ -8,11 +8,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing a test does reaches the user's own folders: runtime, configuration and caches are
+    // private to this run, and the face is compiled without a disk cache.
     QTemporaryDir runtimeFolder;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeFolder.isValid()) {
-        QFile::setPermissions(runtimeFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
-    }
+    QTemporaryDir configFolder;
+    QTemporaryDir cacheFolder;
+    QFile::setPermissions(runtimeFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", cacheFolder.path().toLocal8Bit());
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

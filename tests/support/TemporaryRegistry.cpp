@@ -1,4 +1,4 @@
-#include "TemporaryRegistry.h"
+#include "support/TemporaryRegistry.h"
 
 #include "platform/registry/Registry.h"
 

@@ -1,0 +1,37 @@
+#include "platform/dialogs/FolderBrowser.h"
+
+#include "platform/Replaceable.h"
+
+#include <QFileDialog>
+
+namespace platform {
+namespace {
+
+class QtFolderBrowser final : public FolderBrowser {
+public:
+    QString chooseFolder(QWidget* owner, const QString& title) override
+    {
+        return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    }
+};
+
+Replaceable<FolderBrowser>& slot()
+{
+    static QtFolderBrowser desktop;
+    static Replaceable<FolderBrowser> slot(desktop);
+    return slot;
+}
+
+} // namespace
+
+QString chooseFolder(QWidget* owner, const QString& title)
+{
+    return slot().get().chooseFolder(owner, title);
+}
+
+FolderBrowser* installFolderBrowser(FolderBrowser* browser)
+{
+    return slot().install(browser);
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// The WMA bit-rate list of the format panel, filled once at start-up from the encoder's rates.
+#include "app/frmMain.h"
+#include "errors/ErrorMessages.h"
+#include "platform/audio/modBass.h"
+#include "shared/Rounding.h"
+
+#include <QLocale>
+
+namespace {
+
+// "###,##0 Kbps": grouped digits, at least one, of the rate in kbit/s (halves to even).
+QString rateText(bass::DWORD bitsPerSecond)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);  // always group digits
+    return locale.toString(shared::roundHalfEven(bitsPerSecond / 1000.0)) + QStringLiteral(" Kbps");
+}
+
+} // namespace
+
+void frmMain::LoadWMAEncoderRates()
+{
+    const bass::DWORD* rates = bass::BASS_WMA_EncodeGetRates(44100, 0);
+    if (!rates) {
+        errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
+        return;
+    }
+    QComboBox* list = formatPanel.cmbWMAEncodingBitrate;
+    for (const bass::DWORD* rate = rates; *rate != 0; ++rate)
+        list->addItem(rateText(*rate), QVariant::fromValue(*rate));
+    if (list->count() > 0)
+        list->setCurrentIndex(0);
+}

@@ -1,0 +1,123 @@
+#include "settings/modSettings.h"
+
+#include "app/frmMain.h"
+#include "platform/registry/RegistryTypes.h"
+#include "settings/CRegister.h"
+#include "settings/SettingValues.h"
+
+namespace modSettings {
+namespace {
+
+const QString kSection = QStringLiteral("Software\\Orvandel Tamberlyn\\Settings");
+
+// The registry key of the settings, read and written through one CRegister.
+class SettingsKey {
+public:
+    QString get(const QString& name, const QString& fallback) const
+    {
+        return registry_.REGGetSetting(winreg::HKEY_LOCAL_MACHINE, kSection, name, fallback);
+    }
+    // Remembers a failed write, so the caller learns whether every value was stored.
+    void save(const QString& name, const QString& value)
+    {
+        allWritten_ = registry_.REGSaveSetting(winreg::HKEY_LOCAL_MACHINE, kSection, name, value) && allWritten_;
+    }
+    bool allWritten() const { return allWritten_; }
+
+private:
+    CRegister registry_;
+    bool allWritten_ = true;
+};
+
+QString positionText(const QComboBox* list)
+{
+    return QString::number(qint16(list->currentIndex()));
+}
+
+QString tagName(int index)
+{
+    return QStringLiteral("WMA Tag#%1").arg(index);
+}
+
+// Selects the stored position of a bitrate list; -1 leaves the list without a selection.
+void loadListPosition(const SettingsKey& key, QComboBox* list, const QString& name, const QString& fallback)
+{
+    const std::optional<int> position = settings::storedNumber(key.get(name, fallback));
+    if (position && *position >= -1 && *position < list->count())
+        list->setCurrentIndex(*position);
+}
+
+// Selects the constant or the variable bitrate option.
+void loadBitrateMode(const SettingsKey& key, QRadioButton* constant, QRadioButton* variable, const QString& name)
+{
+    const std::optional<bool> isConstant = settings::storedBoolean(key.get(name, QStringLiteral("1")));
+    if (isConstant)
+        (*isConstant ? constant : variable)->setChecked(true);
+}
+
+void selectStoredFormat(const SettingsKey& key, settings::FormatPanel& panel)
+{
+    const std::optional<int> format = settings::storedNumber(key.get(QStringLiteral("File Format"), QStringLiteral("0")));
+    if (format && *format >= 0 && *format < settings::kFormatCount)
+        panel.optExtractMode[std::size_t(*format)]->setChecked(true);
+}
+
+} // namespace
+
+bool SaveSettings(frmMain& window)
+{
+    SettingsKey key;
+    settings::FormatPanel& format = window.formatPanel;
+    key.save(QStringLiteral("Extract Path"), window.generalOptions.txtExtractPath->text());
+    for (int index = 0; index < settings::kFormatCount; ++index) {
+        if (format.optExtractMode[std::size_t(index)]->isChecked())
+            key.save(QStringLiteral("File Format"), QString::number(index));
+    }
+    key.save(QStringLiteral("OGG CBR Check"), settings::booleanText(format.optOGGCBR->isChecked()));
+    key.save(QStringLiteral("OGG CBR Bitrate"), positionText(format.cmbOGGCBitrate));
+    key.save(QStringLiteral("OGG VBR Bitrate"), positionText(format.cmbOGGVBitrate));
+    key.save(QStringLiteral("MP3 CBR Check"), settings::booleanText(format.optMP3CBR->isChecked()));
+    key.save(QStringLiteral("MP3 CBR Bitrate"), positionText(format.cmbMP3CBitrate));
+    key.save(QStringLiteral("MP3 VBR Bitrate"), positionText(format.cmbMP3VBitrate));
+    key.save(QStringLiteral("WMA Bitrate"), positionText(format.cmbWMAEncodingBitrate));
+    for (int index = 0; index < settings::kWmaTagCount; ++index)
+        key.save(tagName(index), format.txtWMATags[std::size_t(index)]->text());
+    key.save(QStringLiteral("Drive Index"), positionText(window.cdDrivePanel.cmbCDDrives));
+    return key.allWritten();
+}
+
+void LoadSettings(frmMain& window)
+{
+    const SettingsKey key;
+    settings::FormatPanel& format = window.formatPanel;
+    QLineEdit* path = window.generalOptions.txtExtractPath;
+    path->setText(key.get(QStringLiteral("Extract Path"), settings::defaultExtractPath()));
+    selectStoredFormat(key, format);
+    loadBitrateMode(key, format.optOGGCBR, format.optOGGVBR, QStringLiteral("OGG CBR Check"));
+    loadListPosition(key, format.cmbOGGCBitrate, QStringLiteral("OGG CBR Bitrate"), QStringLiteral("6"));
+    loadListPosition(key, format.cmbOGGVBitrate, QStringLiteral("OGG VBR Bitrate"), QStringLiteral("6"));
+    loadBitrateMode(key, format.optMP3CBR, format.optMP3VBR, QStringLiteral("MP3 CBR Check"));
+    loadListPosition(key, format.cmbMP3CBitrate, QStringLiteral("MP3 CBR Bitrate"), QStringLiteral("6"));
+    loadListPosition(key, format.cmbMP3VBitrate, QStringLiteral("MP3 VBR Bitrate"), QStringLiteral("5"));
+    loadListPosition(key, format.cmbWMAEncodingBitrate, QStringLiteral("WMA Bitrate"), QStringLiteral("4"));
+    for (int index = 0; index < settings::kWmaTagCount; ++index) {
+        QLineEdit* box = format.txtWMATags[std::size_t(index)];
+        box->setText(key.get(tagName(index), box->text()));
+    }
+
+    // The drive list keeps a drive selected; choosing the drive it already shows changes nothing,
+    // so the user's checkmarks stay.
+    QComboBox* drives = window.cdDrivePanel.cmbCDDrives;
+    const std::optional<int> drive = settings::storedNumber(key.get(QStringLiteral("Drive Index"), QStringLiteral("0")));
+    if (drive && *drive >= 0 && *drive < drives->count() && *drive != drives->currentIndex()) {
+        drives->setCurrentIndex(*drive);
+        window.cmbCDDrives_Click();
+    }
+}
+
+void RestoreFileFormat(frmMain& window)
+{
+    selectStoredFormat(SettingsKey(), window.formatPanel);
+}
+
+} // namespace modSettings
