@@ -1,0 +1,201 @@
+// The settings store over a private registry: defaults, save and reload across windows, values the
+// controls cannot take, a failed write, and the folder chooser.
+#include "doubles/ScriptedFolderBrowser.h"
+#include "platform/registry/Registry.h"
+#include "settings/modSettings.h"
+#include "support/MainWindowFixture.h"
+
+#include <QDir>
+#include <gmock/gmock.h>
+
+namespace {
+
+const char kKey[] = "[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\n";
+
+class SettingsStoreTest : public testing_support::MainWindowFixture {
+protected:
+    void SetUp() override { audio.drives = {discDrive(3, 5), discDrive(2, 3)}; }
+
+    settings::FormatPanel& format() { return window->formatPanel; }
+    void send(const char* command) { window->Flash_FSCommand(QString::fromLatin1(command), QString()); }
+
+    // True when the settings panel of `index` is in front of the other four.
+    bool formatPanelInFront(int index)
+    {
+        const QObjectList& children = format().frFileFormat->children();
+        const auto position = [&](int i) { return children.indexOf(format().frFormatSettings[std::size_t(i)]); };
+        for (int other = 0; other < settings::kFormatCount; ++other) {
+            if (other != index && position(other) > position(index))
+                return false;
+        }
+        return true;
+    }
+
+    // Writes the settings key with the given value lines.
+    void storeValues(const QByteArray& lines) { registry.writeHive(QByteArray(kKey) + lines); }
+};
+
+TEST_F(SettingsStoreTest, FirstRunShowsTheDefaults)
+{
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QDir::homePath() + QStringLiteral("/Ripped Audio"));
+    EXPECT_TRUE(format().optExtractMode[settings::kFormatIpod]->isChecked());
+    EXPECT_TRUE(formatPanelInFront(settings::kFormatIpod));
+    EXPECT_TRUE(format().optOGGCBR->isChecked());
+    EXPECT_TRUE(format().optMP3CBR->isChecked());
+    for (QComboBox* list : {format().cmbOGGCBitrate, format().cmbOGGVBitrate, format().cmbMP3CBitrate,
+                            format().cmbMP3VBitrate})
+        EXPECT_EQ(list->currentText(), QStringLiteral("128 Kbps")) << list->objectName().toStdString();
+    EXPECT_EQ(format().cmbWMAEncodingBitrate->currentText(), QStringLiteral("128 Kbps"));
+    EXPECT_EQ(format().cmbWMAEncodingBitrate->currentData().toUInt(), 128000u);
+    const char* words[] = {"Title", "Artist", "Album Title", "Description", "Rating", "Copyright", "Genre", "Year"};
+    for (int i = 0; i < settings::kWmaTagCount; ++i)
+        EXPECT_EQ(format().txtWMATags[std::size_t(i)]->text(), QString::fromLatin1(words[i]));
+    // The sorted list shows D (library index 1) first, and it is selected.
+    EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 0);
+    EXPECT_EQ(window->DriveIndex, 1);
+    EXPECT_FALSE(QFile::exists(registry.hiveFile()));  // loading writes nothing
+}
+
+TEST_F(SettingsStoreTest, AppliedSettingsComeBackInANewWindowAndUnappliedOnesDoNot)
+{
+    ASSERT_TRUE(startWindow());
+    format().optExtractMode[settings::kFormatOgg]->setChecked(true);
+    format().optOGGCBR->setChecked(true);
+    format().cmbOGGCBitrate->setCurrentIndex(format().cmbOGGCBitrate->findText(QStringLiteral("96 Kbps")));
+    format().txtWMATags[2]->setText(QStringLiteral("Ünïcode \"Album\" = \\ 1"));
+    window->cdDrivePanel.cmbCDDrives->setCurrentIndex(1);
+    window->cmbCDDrives_Click();
+    send("IDC_FS_Apply");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Settings have been saved."));
+
+    const QByteArray hive = registry.hiveText();
+    for (const char* name : {"Extract Path", "File Format", "OGG CBR Check", "OGG CBR Bitrate", "OGG VBR Bitrate",
+                             "MP3 CBR Check", "MP3 CBR Bitrate", "MP3 VBR Bitrate", "WMA Bitrate", "WMA Tag#0",
+                             "WMA Tag#7", "Drive Index"})
+        EXPECT_TRUE(hive.contains(QByteArray("\"") + name + "\"=")) << name;
+
+    // Changes without Apply are undone by showing the track panel.
+    format().optExtractMode[settings::kFormatWav]->setChecked(true);
+    format().cmbOGGCBitrate->setCurrentIndex(0);
+    send("IDC_FS_ShowExtract");
+    EXPECT_TRUE(format().optExtractMode[settings::kFormatOgg]->isChecked());
+    EXPECT_EQ(format().cmbOGGCBitrate->currentText(), QStringLiteral("96 Kbps"));
+
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_TRUE(format().optExtractMode[settings::kFormatOgg]->isChecked());
+    EXPECT_TRUE(formatPanelInFront(settings::kFormatOgg));
+    EXPECT_TRUE(format().optOGGCBR->isChecked());
+    EXPECT_EQ(format().cmbOGGCBitrate->currentText(), QStringLiteral("96 Kbps"));
+    EXPECT_EQ(format().txtWMATags[2]->text(), QStringLiteral("Ünïcode \"Album\" = \\ 1"));
+    EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 1);
+    EXPECT_EQ(window->DriveIndex, 0);
+}
+
+struct BooleanCase {
+    const char* stored;
+    bool constantSelected;
+};
+
+class BitrateModeTest : public SettingsStoreTest, public ::testing::WithParamInterface<BooleanCase> {};
+
+TEST_P(BitrateModeTest, StoredBooleanTextSelectsTheOption)
+{
+    const QByteArray value = GetParam().stored;
+    storeValues("\"OGG CBR Check\"=\"" + value + "\"\n\"MP3 CBR Check\"=\"" + value + "\"\n");
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(format().optOGGCBR->isChecked(), GetParam().constantSelected);
+    EXPECT_EQ(format().optOGGVBR->isChecked(), !GetParam().constantSelected);
+    EXPECT_EQ(format().optMP3CBR->isChecked(), GetParam().constantSelected);
+    EXPECT_EQ(format().optMP3VBR->isChecked(), !GetParam().constantSelected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BitrateModeTest,
+    ::testing::Values(BooleanCase{"False", false}, BooleanCase{"false", false}, BooleanCase{"FALSE", false},
+                      BooleanCase{"0", false}, BooleanCase{"True", true}, BooleanCase{"tRUE", true},
+                      BooleanCase{"1", true}, BooleanCase{"-1", true}, BooleanCase{"maybe", true}));
+
+TEST_F(SettingsStoreTest, ValuesTheControlsCannotTakeLeaveThemAsTheyWere)
+{
+    audio.wmaRates = {128000, 96000, 64000};
+    storeValues("\"File Format\"=\"7\"\n"
+                "\"OGG CBR Bitrate\"=\"9\"\n"
+                "\"OGG VBR Bitrate\"=\"abc\"\n"
+                "\"MP3 CBR Bitrate\"=\"-2\"\n"
+                "\"MP3 VBR Bitrate\"=\"-1\"\n"
+                "\"Drive Index\"=\"5\"\n");
+    ASSERT_TRUE(startWindow());
+    EXPECT_TRUE(format().optExtractMode[settings::kFormatIpod]->isChecked());
+    EXPECT_EQ(format().cmbOGGCBitrate->currentIndex(), -1);  // as designed: no selection before loading
+    EXPECT_EQ(format().cmbOGGVBitrate->currentIndex(), -1);
+    EXPECT_EQ(format().cmbMP3CBitrate->currentIndex(), -1);
+    EXPECT_EQ(format().cmbMP3VBitrate->currentIndex(), -1);  // "-1" is the stored "no selection"
+    // The default position 4 lies past a three-rate list: the first rate stays selected.
+    EXPECT_EQ(format().cmbWMAEncodingBitrate->currentText(), QStringLiteral("128 Kbps"));
+    EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 0);
+    EXPECT_EQ(window->DriveIndex, 1);
+}
+
+TEST_F(SettingsStoreTest, LoadingTheShownDrivePositionKeepsTheCheckmarks)
+{
+    ASSERT_TRUE(startWindow());
+    QTreeWidgetItem* row = window->trackPanel.lsTracks->topLevelItem(1);
+    ASSERT_NE(row, nullptr);
+    row->setCheckState(0, Qt::Checked);
+    send("IDC_FS_ShowExtract");
+    send("IDC_FS_Settings");
+    ASSERT_EQ(window->trackPanel.lsTracks->topLevelItem(1), row);
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+}
+
+TEST_F(SettingsStoreTest, AnEmptiedTagIsStoredWithoutDataAndLoadsAsTheBoxsText)
+{
+    ASSERT_TRUE(startWindow());
+    format().txtWMATags[1]->clear();
+    send("IDC_FS_Apply");
+    format().txtWMATags[1]->setText(QStringLiteral("Typed since"));
+    send("IDC_FS_Settings");
+    EXPECT_EQ(format().txtWMATags[1]->text(), QStringLiteral("Typed since"));
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(format().txtWMATags[1]->text(), QStringLiteral("Artist"));
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteShowsTheErrorBoxAndKeepsWhatWasStored)
+{
+    storeValues(";read-only\n\"Extract Path\"=\"/music/old\"\n");
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QStringLiteral("/music/old"));
+    window->generalOptions.txtExtractPath->setText(QStringLiteral("/music/new"));
+    send("IDC_FS_Apply");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{
+                                  QStringLiteral("Settings could not be saved.\r\n") + registry.hiveFile(),
+                                  QStringLiteral("Error"), platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok}));
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QStringLiteral("/music/old"));
+}
+
+TEST_F(SettingsStoreTest, BrowseSetsTheFolderAndACancelOrANonFolderKeepsIt)
+{
+    fakes::ScriptedFolderBrowser browser;
+    ASSERT_TRUE(startWindow());
+    QLineEdit* path = window->generalOptions.txtExtractPath;
+    const QString before = path->text();
+
+    for (const QString& answer : {QString(), programFolder.filePath(QStringLiteral("Main.swf"))}) {
+        browser.answer = answer;
+        window->generalOptions.cmdBrowseFolder->click();
+        EXPECT_EQ(path->text(), before);
+    }
+    browser.answer = programFolder.path();
+    window->generalOptions.cmdBrowseFolder->click();
+    EXPECT_EQ(path->text(), programFolder.path());
+    EXPECT_EQ(browser.titles.last(), QStringLiteral("Please, Select a folder to be the extraction path."));
+}
+
+} // namespace
