@@ -1,0 +1,144 @@
+// Ticks of the drive status poll: the door, the automatic rebuild, the position and the rip progress.
+#include "platform/audio/modBass.h"
+#include "rip/RipState.h"
+#include "support/MainWindowFixture.h"
+
+#include <QProgressBar>
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kTrackBytes = 35280000;  // 200 seconds
+
+class StatusPollTest : public testing_support::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        audio.drives = {discDrive(3)};
+        audio.drives[0].trackLengths[1] = kTrackBytes;
+        ASSERT_TRUE(startWindow());
+        window->tmrPlaybackPosition->stop();  // ticks are run by hand
+    }
+    void TearDown() override { rip::IsRipping = false; }
+
+    void tick() { window->tmrPlaybackPosition_Timer(); }
+    void playMiddleOfTrack2()
+    {
+        window->PlayTrack(1);
+        audio.channels[window->PlaybackChannel].position = kTrackBytes / 2;
+    }
+    int slider() const { return window->trackPanel.SliderPosition->value(); }
+    QString label() const { return window->trackPanel.lblTrackPosition->Caption(); }
+};
+
+TEST_F(StatusPollTest, OpeningTheDoorWhilePlayingStopsAndEmptiesTheListUntilItCloses)
+{
+    playMiddleOfTrack2();
+    const bass::HSTREAM stream = window->PlaybackChannel;
+    audio.drives[0].doorOpen = true;
+    clearCalls();
+    tick();
+    EXPECT_EQ(window->cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen]->checkState(), Qt::Checked);
+    EXPECT_THAT(audio.calls, ::testing::Contains("BASS_ChannelStop(" + std::to_string(stream) + ")"));
+    EXPECT_EQ(window->rowCount(), 0);
+    tick();
+    EXPECT_EQ(window->rowCount(), 0);
+
+    audio.drives[0].doorOpen = false;
+    tick();
+    EXPECT_EQ(window->cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen]->checkState(), Qt::Unchecked);
+    EXPECT_EQ(window->rowCount(), 3);
+}
+
+TEST_F(StatusPollTest, AnInsertedDiscIsListedOnTheFirstReadyTick)
+{
+    window->ClearTrackList();
+    audio.drives[0].ready = false;
+    for (int i = 0; i < 3; ++i) {
+        clearCalls();
+        tick();
+        EXPECT_EQ(audio.callsStartingWith("BASS_CD_IsReady").size(), 1u);  // a rebuild every tick
+        EXPECT_EQ(window->rowCount(), 0);
+        EXPECT_TRUE(window->trackPanel.lblNoTracks->isVisibleTo(window.get()));
+    }
+    audio.drives[0].ready = true;
+    tick();
+    EXPECT_EQ(window->rowCount(), 3);
+    clearCalls();
+    tick();
+    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_IsReady").empty());  // a listed disc is not rebuilt
+}
+
+TEST_F(StatusPollTest, ShowsThePositionOfThePlayingTrack)
+{
+    tick();
+    EXPECT_EQ(slider(), 0);
+    EXPECT_EQ(label(), QString());
+
+    playMiddleOfTrack2();
+    tick();
+    EXPECT_EQ(slider(), 5000);
+    EXPECT_EQ(label(), QStringLiteral("01:40 / 03:20"));
+
+    window->SeekDragging = true;
+    audio.channels[window->PlaybackChannel].position = kTrackBytes / 4;
+    tick();
+    EXPECT_EQ(slider(), 5000);
+    EXPECT_EQ(label(), QStringLiteral("01:40 / 03:20"));
+
+    window->SeekDragging = false;
+    window->CancelRequested = true;
+    tick();
+    EXPECT_EQ(slider(), 2500);
+    EXPECT_EQ(label(), QStringLiteral("01:40 / 03:20"));  // not updated while a cancel is pending
+
+    bass::BASS_ChannelStop(window->PlaybackChannel);
+    tick();
+    EXPECT_EQ(slider(), 0);
+    EXPECT_EQ(label(), QString());
+}
+
+TEST_F(StatusPollTest, DuringARipTheProgressBarFollowsTheStreamAndThePositionStays)
+{
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    window->prgRipper = &bar;
+    window->trackPanel.SliderPosition->setValue(1234);
+    window->trackPanel.lblTrackPosition->setCaption(QStringLiteral("as it was"));
+    rip::IsRipping = true;
+
+    window->PlaybackChannel = bass::BASS_CD_StreamCreate(0, 1, bass::kStreamDecodeAutoFree);
+    tick();
+    EXPECT_EQ(bar.value(), 0);
+    audio.channels[window->PlaybackChannel].position = kTrackBytes / 2;
+    tick();
+    EXPECT_EQ(bar.value(), 50);
+    EXPECT_EQ(slider(), 1234);
+    EXPECT_EQ(label(), QStringLiteral("as it was"));
+}
+
+TEST_F(StatusPollTest, AStreamWithoutLengthShowsNothingAndThePollGoesOn)
+{
+    playMiddleOfTrack2();
+    audio.channels[window->PlaybackChannel].length = 0;
+    window->tmrPlaybackPosition->start();
+    tick();
+    EXPECT_EQ(slider(), 0);
+    EXPECT_EQ(label(), QString());
+    EXPECT_TRUE(window->tmrPlaybackPosition->isActive());
+}
+
+TEST_F(StatusPollTest, AFreedStreamIsHarmless)
+{
+    playMiddleOfTrack2();
+    window->CDError();
+    const bass::HSTREAM freed = window->PlaybackChannel;
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_Pause"), QString());
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_Stop"), QString());
+    window->SliderPosition_Click();
+    tick();
+    EXPECT_EQ(window->PlaybackChannel, freed);
+    EXPECT_EQ(slider(), 0);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Playing tracks: the call order, the continuation, the CD-error message, fade-out and the sliders.
+#include "support/MainWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class PlaybackTest : public testing_support::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        audio.drives = {discDrive(5)};
+        audio.drives[0].trackLengths[2] = 35280000;
+        ASSERT_TRUE(startWindow());
+        window->tmrPlaybackPosition->stop();
+    }
+    std::string h() const { return std::to_string(window->PlaybackChannel); }
+    // Fires a notification on the library's side and lets the user-interface thread take it.
+    void fire(bass::DWORD type)
+    {
+        audio.fireSync(window->PlaybackChannel, type, true);
+        QCoreApplication::processEvents();
+    }
+    std::vector<std::string> created() const { return audio.callsStartingWith("BASS_CD_StreamCreate"); }
+};
+
+TEST_F(PlaybackTest, PlayTrackStopsTheOldStreamAndRegistersTheThreeNotifications)
+{
+    window->trackPanel.SliderVolume->setValue(-80);
+    window->PlaybackChannel = 9;
+    clearCalls();
+    window->PlayTrack(2);
+    EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelStop(9)", "BASS_CD_StreamCreate(0,2,327680)",
+                                         "BASS_ChannelSetAttributes(" + h() + ",-1,80,-101)",
+                                         "BASS_StreamPlay(" + h() + ",1,0)",
+                                         "BASS_ChannelSetSync(" + h() + ",0x80000002,0,2)",
+                                         "BASS_ChannelSetSync(" + h() + ",0x800003E8,0,0)",
+                                         "BASS_ChannelSetSync(" + h() + ",0x80000005,0,2)"));
+}
+
+TEST_F(PlaybackTest, TheEndOfATrackPlaysTheNextRowAndWrapsAtTheEnd)
+{
+    window->selectRow(3);
+    window->lsTracks_DblClick();
+    clearCalls();
+    fire(bass::kSyncEnd);
+    EXPECT_THAT(created(), ElementsAre("BASS_CD_StreamCreate(0,4,327680)"));
+    EXPECT_EQ(window->selectedRow(), 4);
+
+    clearCalls();
+    fire(bass::kSyncEnd);
+    EXPECT_THAT(created(), ElementsAre("BASS_CD_StreamCreate(0,0,327680)"));
+    EXPECT_EQ(window->selectedRow(), 0);
+
+    // A notification fires only once.
+    audio.fireSync(window->PlaybackChannel - 1, bass::kSyncEnd, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(created().size(), 1u);
+}
+
+TEST_F(PlaybackTest, WithoutASelectedRowTheContinuationStops)
+{
+    window->PlayTrack(1);
+    window->trackPanel.lsTracks->setCurrentItem(nullptr);
+    clearCalls();
+    fire(bass::kSyncEnd);
+    EXPECT_TRUE(created().empty());
+}
+
+TEST_F(PlaybackTest, ACdReadErrorStopsFreesReportsAndEmptiesTheList)
+{
+    window->PlayTrack(0);
+    window->trackPanel.SliderPosition->setValue(4000);
+    const std::string stream = h();
+    clearCalls();
+    fire(bass::kSyncCdError);
+    EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelStop(" + stream + ")", "BASS_StreamFree(" + stream + ")"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{
+                                  QStringLiteral("There was an error playing back an Audio CD stream. Most probable "
+                                                 "cause is the CD drive was opened."),
+                                  QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok}));
+    EXPECT_EQ(window->rowCount(), 0);
+    EXPECT_EQ(window->trackPanel.SliderPosition->value(), 0);
+}
+
+TEST_F(PlaybackTest, FadeOutSlidesToSilenceThenTheNextRowPlaysAtTheSlidersVolume)
+{
+    window->trackPanel.SliderVolume->setValue(-70);
+    window->selectRow(1);
+    window->lsTracks_DblClick();
+    clearCalls();
+    window->FadeOutPlayback();
+    EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelSlideAttributes(" + h() + ",-1,0,-101,5000)"));
+    fire(bass::kSyncSlide);
+    EXPECT_THAT(created(), ElementsAre("BASS_CD_StreamCreate(0,2,327680)"));
+    EXPECT_EQ(audio.channels[window->PlaybackChannel].volume, 70);
+}
+
+TEST_F(PlaybackTest, VolumeAndBalanceSlidersSetTheStreamAndTheirLabels)
+{
+    window->PlayTrack(0);
+    auto* volume = window->trackPanel.SliderVolume;
+    const std::pair<int, const char*> volumes[] = {{-80, "Volume : 8"}, {-55, "Volume : 6"}, {-45, "Volume : 4"},
+                                                   {0, "Volume : 0"}, {-100, "Volume : 10"}};
+    for (const auto& [value, text] : volumes) {
+        clearCalls();
+        volume->setSliderPosition(value);  // as a drag of the thumb does
+        EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelSetAttributes(" + h() + ",-1," + std::to_string(-value) + ",-101)"));
+        EXPECT_EQ(window->trackPanel.lblVolume->Caption(), QString::fromLatin1(text));
+    }
+
+    // A change by code updates the label only.
+    clearCalls();
+    volume->setValue(-30);
+    EXPECT_TRUE(audio.calls.empty());
+    EXPECT_EQ(window->trackPanel.lblVolume->Caption(), QStringLiteral("Volume : 3"));
+
+    auto* balance = window->trackPanel.SliderBalance;
+    clearCalls();
+    balance->setSliderPosition(-37);
+    EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelSetAttributes(" + h() + ",-1,-1,-37)"));
+    EXPECT_EQ(window->trackPanel.lblBalance->Caption(), QStringLiteral("-37"));
+
+    // A key press moves the thumb as well.
+    clearCalls();
+    balance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelSetAttributes(" + h() + ",-1,-1,-36)"));
+
+    // The balance is not applied to the next track.
+    clearCalls();
+    window->PlayTrack(1);
+    EXPECT_EQ(audio.channels[window->PlaybackChannel].pan, 0);
+}
+
+TEST_F(PlaybackTest, AClickOnThePositionSliderSeeksToItsShareOfTheTrack)
+{
+    window->PlayTrack(2);
+    auto* slider = window->trackPanel.SliderPosition;
+    window->show();
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(5, slider->height() / 2));
+    EXPECT_TRUE(window->SeekDragging);
+    slider->setValue(5000);
+    clearCalls();
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(5, slider->height() / 2));
+    EXPECT_FALSE(window->SeekDragging);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(audio.callsStartingWith("BASS_ChannelSetPosition"),
+                ElementsAre("BASS_ChannelSetPosition(" + h() + ",17640000)"));
+}
+
+TEST_F(PlaybackTest, ADoubleClickOnAnEmptyListAsksForTrackZero)
+{
+    audio.drives[0].ready = false;
+    window->RefreshTrackList();
+    clearCalls();
+    window->lsTracks_DblClick();
+    EXPECT_THAT(created(), ElementsAre("BASS_CD_StreamCreate(0,0,327680)"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
