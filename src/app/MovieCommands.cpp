@@ -98,6 +98,13 @@ void play(frmMain& w)
         w.PlayTrack(w.trackOfRow(selected));
 }
 
+// Stops playback, then rips the checked rows in the ripping window.
+void rip(frmMain& w)
+{
+    bass::BASS_ChannelStop(w.PlaybackChannel);
+    w.openRippingWindow();
+}
+
 void help(frmMain& w)
 {
     platform::openDocument(w.programFolder() + QStringLiteral("/Help.chm"));
@@ -144,7 +151,7 @@ const std::array<Entry, 25> kCommands{{
     {"IDC_FS_lock", toggleLock},
     {"IDC_FS_Unlock", toggleLock},
     {"IDC_FS_unlock", toggleLock},
-    {"IDC_FS_ExtractBtn", [](frmMain& w) { bass::BASS_ChannelStop(w.PlaybackChannel); }},
+    {"IDC_FS_ExtractBtn", rip},
     {"IDC_FS_Begin", first},
     {"IDC_FS_End", last},
     {"IDC_FS_Play", play},

@@ -10,6 +10,7 @@
 #include "cd/TrackPanel.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/window/Twips.h"
+#include "rip/TrackResult.h"
 #include "settings/FormatPanel.h"
 #include "settings/GeneralOptionsPanel.h"
 
@@ -101,6 +102,13 @@ public:
     bool CancelRequested = false;
     void StopRipping() { CancelRequested = true; }
     void LoadWMAEncoderRates();
+    // Opens the ripping window, modal to this window; it runs the rip job and closes itself.
+    void openRippingWindow();
+    // The three extractors: one disc track (0-based) into one file of the output folder.
+    rip::TrackResult ExtractAudioTrackToWav(int lTrack);
+    rip::TrackResult ExtractAudioTrackToWMA(int lTrack, int lngBitrate);
+    rip::TrackResult Converter(const QString& origfile, const QString& toencoder, const QString& bitrate,
+                               const QString& outfile, bool iscd);
     // The progress bar of the open ripping window, null while none is open.
     QPointer<QProgressBar> prgRipper;
 

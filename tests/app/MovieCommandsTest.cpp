@@ -154,13 +154,25 @@ TEST_F(MovieCommandsTest, StopPauseAndExtractActOnThePlaybackChannel)
     const std::pair<const char*, const char*> cases[] = {
         {"IDC_FS_Stop", "BASS_ChannelStop(4711)"},
         {"IDC_FS_Pause", "BASS_ChannelPause(4711)"},
-        {"IDC_FS_ExtractBtn", "BASS_ChannelStop(4711)"},
     };
     for (const auto& [command, call] : cases) {
         clearCalls();
         send(command);
         EXPECT_THAT(audio.calls, ElementsAre(call)) << command;
     }
+}
+
+TEST_F(MovieCommandsTest, ExtractStopsPlaybackThenRunsTheRipJobInTheModalRippingWindow)
+{
+    window->tmrPlaybackPosition->stop();
+    window->PlaybackChannel = 4711;
+    send("IDC_FS_ExtractBtn");
+    ASSERT_FALSE(audio.calls.empty());
+    EXPECT_EQ(audio.calls.front(), "BASS_ChannelStop(4711)");
+    ASSERT_EQ(boxes.shown.size(), 1u);  // no row was checked
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("0 Tracks have been Ripped to ")
+                                       + window->generalOptions.txtExtractPath->text());
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ripping Completed"));
 }
 
 // --- Lock and door -------------------------------------------------------------------------------
@@ -285,6 +297,7 @@ protected:
         boxes.shown.clear();
         shell.opened.clear();
         EXPECT_TRUE(startWindow());
+        window->tmrPlaybackPosition->stop();  // no poll ticks in the logs
         window->selectRow(2);
         clearCalls();
         send(GetParam(), args);

@@ -8,11 +8,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Nothing a test does reaches the user's own folders: runtime, configuration and caches are
+    // Nothing a test does reaches the user's own folders: home, runtime, configuration and caches are
     // private to this run, and the face is compiled without a disk cache.
     QTemporaryDir runtimeFolder;
     QTemporaryDir configFolder;
     QTemporaryDir cacheFolder;
+    QTemporaryDir homeFolder;
+    qputenv("HOME", homeFolder.path().toLocal8Bit());
     QFile::setPermissions(runtimeFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit());

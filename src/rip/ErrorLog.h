@@ -1,0 +1,19 @@
+#pragma once
+// Errors.log: one line per failed conversion, appended, ended by CR LF. It lies in the program
+// folder; when that folder cannot be written, in ~/.local/state/Tamberlyn/ (or $XDG_STATE_HOME).
+
+#include <QDateTime>
+#include <QString>
+
+namespace rip {
+
+// "14:03:22 12/31/2010 <library text> <code> occured when Velmora tried to play/convert: <origfile>"
+QString errorLogLine(const QDateTime& when, int code, const QString& origFile);
+
+// Appends the line for `code` and returns the file it went to; empty when no file could take it.
+QString appendErrorLog(const QString& programFolder, int code, const QString& origFile);
+
+// The fallback folder of the log.
+QString errorLogStateFolder();
+
+} // namespace rip

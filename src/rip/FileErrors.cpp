@@ -1,0 +1,32 @@
+#include "rip/FileErrors.h"
+
+#include "errors/ErrorMessages.h"
+#include "platform/audio/modBass.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+
+namespace rip {
+
+RoutineError fileError(const QFileDevice& file)
+{
+    if (!QFileInfo(file.fileName()).absoluteDir().exists())
+        return {76, QStringLiteral("Path not found")};
+    switch (file.error()) {
+    case QFileDevice::ResourceError: return {61, QStringLiteral("Disk full")};
+    case QFileDevice::PermissionsError: return {70, QStringLiteral("Permission denied")};
+    default: return {75, QStringLiteral("Path/File access error")};
+    }
+}
+
+RoutineError libraryReadError()
+{
+    const int code = bass::BASS_ErrorGetCode();
+    QString text = errors::BassErrorText(code);
+    if (text.isEmpty())
+        text = QStringLiteral("The CD could not be read");
+    return {code, text};
+}
+
+} // namespace rip

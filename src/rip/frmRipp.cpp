@@ -1,0 +1,158 @@
+#include "rip/frmRipp.h"
+
+#include "app/frmMain.h"
+#include "errors/ErrorMessages.h"
+#include "platform/audio/modBass.h"
+#include "platform/dialogs/MessageBox.h"
+#include "rip/RipNaming.h"
+#include "rip/RipState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+frmRipp::frmRipp(frmMain& owner)
+    : QDialog(&owner)
+    , main_(owner)
+{
+    setObjectName(QStringLiteral("frmRipp"));
+    setWindowTitle(QStringLiteral("Ripping In Progress..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(410, 151);
+    createControls();
+    Form_Load();
+}
+
+frmRipp::~frmRipp()
+{
+    main_.prgRipper = nullptr;
+    rip::IsRipping = false;
+}
+
+void frmRipp::createControls()
+{
+    lblRip = new SCLabel(QStringLiteral("Ripping Track Number:"), this);
+    lblRip->setObjectName(QStringLiteral("lblRip"));
+    lblRip->setGeometry(15, 10, 170, 15);
+    prgRipper = new QProgressBar(this);
+    prgRipper->setObjectName(QStringLiteral("prgRipper"));
+    prgRipper->setGeometry(6, 42, 398, 24);
+    prgRipper->setRange(0, 100);
+    prgRipper->setValue(0);
+    lblRippingPath = new SCLabel(this);
+    lblRippingPath->setObjectName(QStringLiteral("lblRippingPath"));
+    lblRippingPath->setGeometry(10, 74, 394, 32);
+    lblRippingPath->setWordWrap(true);
+    cmdStop = new QPushButton(QStringLiteral("&Stop"), this);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop->setGeometry(156, 118, 89, 27);
+    connect(cmdStop, &QPushButton::clicked, this, &frmRipp::cmdStop_Click);
+
+    tmrRipp = new QTimer(this);
+    tmrRipp->setObjectName(QStringLiteral("tmrRipp"));
+    tmrRipp->setInterval(1000);
+    connect(tmrRipp, &QTimer::timeout, this, [this] {
+        tmrRipp->stop();  // once only
+        RunRipJob();
+    });
+}
+
+void frmRipp::Form_Load()
+{
+    rip::IsRipping = true;
+    main_.prgRipper = prgRipper;
+    const QString folder = main_.generalOptions.txtExtractPath->text();
+    lblRippingPath->setCaption(QStringLiteral("Ripping Path:") + folder);
+    QDir().mkdir(folder);  // the last component only; a folder that exists is fine
+    tmrRipp->start();
+}
+
+void frmRipp::reject()
+{
+    if (finished_)
+        QDialog::reject();
+}
+
+void frmRipp::cmdStop_Click()
+{
+    const platform::MessageAnswer answer = platform::showMessageBox(
+        {QStringLiteral("Are you sure that you want to cancel the ripping process?"), QStringLiteral("Are you sure?"),
+         platform::MessageIcon::Question, platform::MessageButtons::YesNo});
+    if (answer == platform::MessageAnswer::Yes) {
+        StopConfirmed = true;
+        main_.StopRipping();
+    }
+}
+
+rip::TrackResult frmRipp::ripRow(int row)
+{
+    const int track = main_.trackOfRow(row);
+    const settings::FormatPanel& format = main_.formatPanel;
+    const QString stem = rip::TrackFileStem(main_.generalOptions.txtExtractPath->text(), track + 1);
+    const QString trackText = QString::number(track);
+    switch (format.selectedFormat()) {
+    case settings::kFormatIpod:
+        return main_.Converter(trackText, QStringLiteral("MP3C"), QStringLiteral("128"), stem + QStringLiteral(".mp3"), true);
+    case settings::kFormatWav:
+        return main_.ExtractAudioTrackToWav(track);
+    case settings::kFormatWma:
+        return main_.ExtractAudioTrackToWMA(track, format.cmbWMAEncodingBitrate->currentData().toInt());
+    case settings::kFormatMp3: {
+        const bool constant = format.optMP3CBR->isChecked();
+        return main_.Converter(trackText, constant ? QStringLiteral("MP3C") : QStringLiteral("MP3V"),
+                               rip::bitrateText((constant ? format.cmbMP3CBitrate : format.cmbMP3VBitrate)->currentText()),
+                               stem + QStringLiteral(".mp3"), true);
+    }
+    case settings::kFormatOgg: {
+        const bool constant = format.optOGGCBR->isChecked();
+        return main_.Converter(trackText, constant ? QStringLiteral("OGGC") : QStringLiteral("OGGV"),
+                               rip::bitrateText((constant ? format.cmbOGGCBitrate : format.cmbOGGVBitrate)->currentText()),
+                               stem + QStringLiteral(".ogg"), true);
+    }
+    default:
+        return {};
+    }
+}
+
+void frmRipp::RunRipJob()
+{
+    for (int pump = 0; pump < 5; ++pump)
+        QCoreApplication::processEvents();
+
+    const settings::FormatPanel& format = main_.formatPanel;
+    const bool wmaWithoutRate =
+        format.selectedFormat() == settings::kFormatWma && format.cmbWMAEncodingBitrate->currentIndex() < 0;
+    if (wmaWithoutRate)
+        errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
+
+    int ripped = 0;
+    QString errorLog;
+    const int rows = wmaWithoutRate ? 0 : main_.rowCount();
+    for (int row = 0; row < rows && !StopConfirmed; ++row) {
+        // The poll empties the list when the door is opened during the job.
+        const QTreeWidgetItem* item = main_.trackPanel.lsTracks->topLevelItem(row);
+        if (!item)
+            break;
+        if (item->checkState(cd::kColumnTrack) != Qt::Checked)
+            continue;
+        lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(main_.trackOfRow(row) + 1));
+        const rip::TrackResult result = ripRow(row);
+        if (result.completed)
+            ++ripped;
+        if (!result.errorLog.isEmpty())
+            errorLog = result.errorLog;
+    }
+
+    // The encoder pipeline leaves sound output released; playing works at once again.
+    bass::BASS_Init(1, 44100, 0, &main_, nullptr);
+
+    QString text = QString::number(ripped) + QStringLiteral(" Tracks have been Ripped to ")
+        + main_.generalOptions.txtExtractPath->text();
+    if (!errorLog.isEmpty())
+        text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + errorLog;
+    platform::showMessageBox({text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information,
+                              platform::MessageButtons::Ok});
+    rip::IsRipping = false;
+    finished_ = true;
+    accept();
+}
