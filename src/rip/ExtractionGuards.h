@@ -4,6 +4,8 @@
 
 #include "platform/audio/modBass.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace rip {
@@ -41,16 +43,31 @@ private:
     bass::HSTREAM stream_;
 };
 
-// Disables a window; enables it again when it goes.
+// Disables what a window shows; enables it again when it goes. Windows it owns (the ripping
+// window with its Stop button) stay usable, and controls that were disabled before stay disabled.
 class WindowDisabled {
 public:
-    explicit WindowDisabled(QWidget* window) : window_(window) { window_->setEnabled(false); }
-    ~WindowDisabled() { window_->setEnabled(true); }
+    explicit WindowDisabled(QWidget* window)
+    {
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() || child->testAttribute(Qt::WA_ForceDisabled))
+                continue;
+            child->setEnabled(false);
+            disabled_.append(child);
+        }
+    }
+    ~WindowDisabled()
+    {
+        for (const QPointer<QWidget>& child : disabled_) {
+            if (child)
+                child->setEnabled(true);
+        }
+    }
     WindowDisabled(const WindowDisabled&) = delete;
     WindowDisabled& operator=(const WindowDisabled&) = delete;
 
 private:
-    QWidget* window_;
+    QList<QPointer<QWidget>> disabled_;
 };
 
 } // namespace rip

@@ -56,7 +56,7 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
         errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
         return rip::TrackResult{};
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(rip::fileError(file));
     for (const QByteArray& piece : {rip::wavHeaderRiff(0), rip::wavHeaderFormat(format), rip::wavHeaderData(0)}) {
         if (file.write(piece) != piece.size())
@@ -89,8 +89,8 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
     stream.release();
 
     if (failure) {
-        // A failed track stays a valid, shorter file of what was written.
-        patchSizes(file, written);
+        // A failed track stays a valid, shorter file of what reached it (a write may land in part).
+        patchSizes(file, std::uint32_t(std::max<qint64>(written, file.size() - rip::kWavHeaderSize)));
         return fail(*failure);
     }
     patchSizes(file, position);

@@ -235,7 +235,10 @@ HSTREAM FakeAudioLibrary::cdStreamCreate(DWORD index, DWORD track, DWORD flags)
     channel.length = QWORD(d->trackLengths[track]);
     channel.state = (flags & 0x200000) ? kActivePlaying : kActiveStopped;
     channels[handle] = channel;
-    return HSTREAM(succeed(int(handle)));
+    succeed();
+    if (afterStreamCreate)
+        afterStreamCreate(handle);
+    return handle;
 }
 
 BOOL FakeAudioLibrary::streamPlay(HSTREAM handle, BOOL flush, DWORD flags)
@@ -397,7 +400,10 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     c->position += delivered;
     if (c->position >= c->length)
         c->state = kActiveStopped;
-    return succeed(int(delivered));
+    succeed();
+    if (afterGetData)
+        afterGetData(handle);
+    return int(delivered);
 }
 
 BOOL FakeAudioLibrary::channelGetInfo(HSTREAM handle, ChannelInfo* info)
@@ -437,7 +443,7 @@ BOOL FakeAudioLibrary::wmaEncodeSetTag(HWMENCODE encoder, const char* tag, const
 BOOL FakeAudioLibrary::wmaEncodeWrite(HWMENCODE encoder, const void*, DWORD length)
 {
     record("BASS_WMA_EncodeWrite", encoder, length);
-    return succeed();
+    return wmaWriteFailure ? fail(wmaWriteFailure) : succeed();
 }
 
 void FakeAudioLibrary::wmaEncodeClose(HWMENCODE encoder)
@@ -449,13 +455,16 @@ void FakeAudioLibrary::wmaEncodeClose(HWMENCODE encoder)
 HENCODE FakeAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD flags)
 {
     record("BASS_Encode_Start", handle, command.commandLine, flags);
+    lastEncoderArguments = command.arguments;
+    if (encodeStartFailure)
+        return HENCODE(fail(encodeStartFailure));
     return liveChannel(handle) ? HENCODE(succeed(int(handle))) : HENCODE(fail(kErrHandle));
 }
 
 BOOL FakeAudioLibrary::encodeStop(HSTREAM handle)
 {
     record("BASS_Encode_Stop", handle);
-    return succeed();
+    return encodeStopFailure ? fail(encodeStopFailure) : succeed();
 }
 
 } // namespace fakes

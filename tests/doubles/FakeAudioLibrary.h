@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioLibrary.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,11 +56,19 @@ public:
     std::vector<bass::DWORD> wmaRates{320000, 256000, 192000, 160000, 128000,
                                       96000,  64000,  48000,  32000};  // empty = no WMA encoder
     bool initialized = false;
+    int encodeStartFailure = 0;    // nonzero: the command-line encoder cannot be started
+    int encodeStopFailure = 0;     // nonzero: the encoder exits with an error
+    int wmaWriteFailure = 0;       // nonzero: the WMA encoder refuses data
+    // Runs after each stream is created and after each read of a decoding stream (the test's
+    // stand-in for what the user does while events are pumped).
+    std::function<void(bass::HSTREAM)> afterStreamCreate;
+    std::function<void(bass::HSTREAM)> afterGetData;
 
     // --- Observation ------------------------------------------------------------------------
     std::vector<std::string> calls;
     std::map<bass::HSTREAM, FakeChannel> channels;
     std::vector<FakeSync> syncs;
+    std::vector<std::string> lastEncoderArguments;
     int lastError = 0;
 
     // Calls whose text starts with `prefix`, in order.

@@ -1,0 +1,245 @@
+// The three extractors against the double: file layout, cancel, failures and their clean-up.
+#include "platform/movie/MovieControl.h"
+#include "rip/RipFixture.h"
+
+#include <QDataStream>
+#include <gmock/gmock.h>
+#include <csignal>
+#include <sys/resource.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+struct WavFile {
+    qint64 size = 0;
+    quint32 riffSize = 0;
+    quint32 dataSize = 0;
+    QByteArray header;
+    QByteArray pcm;
+};
+
+WavFile readWav(const QString& path)
+{
+    QFile file(path);
+    WavFile wav;
+    if (!file.open(QIODevice::ReadOnly))
+        return wav;
+    const QByteArray bytes = file.readAll();
+    wav.size = bytes.size();
+    wav.header = bytes.left(44);
+    wav.pcm = bytes.mid(44);
+    const auto le32 = [&](int offset) {
+        return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8
+            | quint32(quint8(bytes[offset + 2])) << 16 | quint32(quint8(bytes[offset + 3])) << 24;
+    };
+    if (bytes.size() >= 44) {
+        wav.riffSize = le32(4);
+        wav.dataSize = le32(40);
+    }
+    return wav;
+}
+
+class ExtractorsTest : public testing_support::RipFixture {
+protected:
+    void SetUp() override { startWithDisc(10); }
+    std::vector<std::string> doorCalls() const { return audio.callsStartingWith("BASS_CD_Door"); }
+};
+
+TEST_F(ExtractorsTest, AWholeTrackGivesItsBytesBehindTheHeader)
+{
+    bool disabledWhileReading = false;
+    window->commandButtons.cmdButton[cd::kButtonOpen]->setEnabled(false);  // as for a drive that cannot open
+    audio.afterGetData = [&](bass::HSTREAM) {
+        disabledWhileReading = !window->trackPanel.frMain->isEnabled() && !window->Flash->isEnabled();
+    };
+    EXPECT_TRUE(window->ExtractAudioTrackToWav(0).completed);
+    const WavFile wav = readWav(outputFile("TRACK1.WAV"));
+    EXPECT_EQ(wav.size, kTrackBytes + 44);
+    EXPECT_EQ(wav.riffSize, quint32(kTrackBytes + 36));
+    EXPECT_EQ(wav.dataSize, quint32(kTrackBytes));
+    EXPECT_EQ(wav.header.mid(20, 16).toHex(), QByteArray("0100020044ac000010b1020004001000"));
+    for (int i = 0; i < wav.pcm.size(); i += 997)
+        ASSERT_EQ(quint8(wav.pcm[i]), quint8(i & 0xFF)) << i;  // every delivered byte, in order
+    EXPECT_TRUE(disabledWhileReading);
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_FALSE(window->commandButtons.cmdButton[cd::kButtonOpen]->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+    EXPECT_EQ(audio.channels[window->PlaybackChannel].freed, true);
+}
+
+TEST_F(ExtractorsTest, TrackIndexNineWritesTrackTen)
+{
+    window->ExtractAudioTrackToWav(9);
+    EXPECT_TRUE(QFile::exists(outputFile("TRACK10.WAV")));
+}
+
+TEST_F(ExtractorsTest, ACancelAfterTheFirstChunkLeavesAValidShortFile)
+{
+    audio.afterGetData = [&](bass::HSTREAM) { window->CancelRequested = true; };
+    EXPECT_FALSE(window->ExtractAudioTrackToWav(0).completed);
+    const WavFile wav = readWav(outputFile("TRACK1.WAV"));
+    EXPECT_EQ(wav.size, 20044);
+    EXPECT_EQ(wav.riffSize, 20036u);
+    EXPECT_EQ(wav.dataSize, 20000u);
+    EXPECT_FALSE(window->CancelRequested);
+}
+
+TEST_F(ExtractorsTest, AStreamInactiveAtOnceGivesTheBareHeader)
+{
+    audio.afterStreamCreate = [&](bass::HSTREAM stream) { audio.channels[stream].state = bass::kActiveStopped; };
+    window->ExtractAudioTrackToWav(0);
+    const WavFile wav = readWav(outputFile("TRACK1.WAV"));
+    EXPECT_EQ(wav.size, 44);
+    EXPECT_EQ(wav.riffSize, 36u);
+    EXPECT_EQ(wav.dataSize, 0u);
+}
+
+TEST_F(ExtractorsTest, NoStreamShowsThePlainBoxAndWritesNoFile)
+{
+    audio.streamCreateFailure = bass::kErrNotAudioTrack;
+    EXPECT_FALSE(window->ExtractAudioTrackToWav(0).completed);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Unable to Create CD Stream!"));
+    EXPECT_FALSE(QFile::exists(outputFile("TRACK1.WAV")));
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+}
+
+TEST_F(ExtractorsTest, AMissingFolderShowsTheRoutineErrorAndCleansUp)
+{
+    setFolder(output.filePath(QStringLiteral("missing/deeper")));
+    EXPECT_FALSE(window->ExtractAudioTrackToWav(0).completed);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #76\r\nPath not found"));
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+    EXPECT_TRUE(audio.channels[window->PlaybackChannel].freed);
+}
+
+// Lowers the largest file the process may write, so a write fails part-way as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
+{
+    {
+        FileSizeLimit limit(44 + 30000);
+        EXPECT_FALSE(window->ExtractAudioTrackToWav(0).completed);
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(boxes.shown[0].text.toStdString(), ::testing::StartsWith("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #"));
+    const WavFile wav = readWav(outputFile("TRACK1.WAV"));
+    EXPECT_EQ(wav.dataSize, quint32(wav.size - 44));
+    EXPECT_EQ(wav.riffSize, quint32(wav.size - 8));
+    EXPECT_GE(wav.dataSize, 20000u);
+    EXPECT_LT(wav.dataSize, quint32(kTrackBytes));
+}
+
+// --- WMA ---------------------------------------------------------------------------------------------
+
+TEST_F(ExtractorsTest, WmaSetsTheNonEmptyTagsThenEndsThem)
+{
+    window->formatPanel.txtWMATags[1]->clear();
+    EXPECT_TRUE(window->ExtractAudioTrackToWMA(4, 192000).completed);
+    const std::string path = output.filePath(QStringLiteral("TRACK5.WMA")).toStdString();
+    EXPECT_THAT(audio.callsStartingWith("BASS_WMA_EncodeOpenFile"),
+                ElementsAre("BASS_WMA_EncodeOpenFile(44100,65536,192000,\"" + path + "\")"));
+    const std::vector<std::string> tags = audio.callsStartingWith("BASS_WMA_EncodeSetTag");
+    ASSERT_EQ(tags.size(), 8u);
+    EXPECT_THAT(tags[0], ::testing::EndsWith(",\"Title\",\"Title\")"));
+    EXPECT_THAT(tags[1], ::testing::EndsWith(",\"WM/AlbumTitle\",\"Album Title\")"));
+    EXPECT_THAT(tags[6], ::testing::EndsWith(",\"WM/Year\",\"Year\")"));
+    EXPECT_THAT(tags[7], ::testing::EndsWith(",\"\",\"\")"));
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeWrite").size(), 3u);
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
+}
+
+TEST_F(ExtractorsTest, WmaWithTagsOffOnlyEndsTheTags)
+{
+    window->formatPanel.chkWMAFileTags->setChecked(false);
+    window->ExtractAudioTrackToWMA(0, 128000);
+    const std::vector<std::string> tags = audio.callsStartingWith("BASS_WMA_EncodeSetTag");
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_THAT(tags[0], ::testing::EndsWith(",\"\",\"\")"));
+}
+
+struct WmaFailureCase {
+    const char* name;
+    std::function<void(fakes::FakeAudioLibrary&)> arrange;
+    int bitrate;
+    const char* text;
+    size_t closes;
+};
+
+class WmaFailureTest : public ExtractorsTest, public ::testing::WithParamInterface<WmaFailureCase> {};
+
+TEST_P(WmaFailureTest, ShowsTheErrorCodeBoxAndCleansUp)
+{
+    GetParam().arrange(audio);
+    EXPECT_FALSE(window->ExtractAudioTrackToWMA(0, GetParam().bitrate).completed);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeClose").size(), GetParam().closes);
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, WmaFailureTest,
+    ::testing::Values(
+        WmaFailureCase{"NoStream", [](fakes::FakeAudioLibrary& a) { a.streamCreateFailure = 17; }, 128000,
+                       "Unable to Create CD Stream!\r\n\r\nError Code : 17", 0},
+        WmaFailureCase{"RefusedBitrate", [](fakes::FakeAudioLibrary&) {}, 12345,
+                       "An error occured while opening output file.\r\n\r\nError Code : 37", 0},
+        WmaFailureCase{"RefusedData", [](fakes::FakeAudioLibrary& a) { a.wmaWriteFailure = 6; }, 128000,
+                       "An error occured while encoding WMA data.\r\n\r\nError Code : 6", 1}),
+    [](const ::testing::TestParamInfo<WmaFailureCase>& info) { return std::string(info.param.name); });
+
+// --- Command-line encoders -------------------------------------------------------------------------
+
+TEST_F(ExtractorsTest, ConverterRestartsTheLibraryFeedsTheEncoderAndLogsNothingOnSuccess)
+{
+    window->PlaybackChannel = 7;
+    const QString out = output.filePath(QStringLiteral("TRACK3.mp3"));
+    EXPECT_TRUE(window->Converter(QStringLiteral("2"), QStringLiteral("MP3V"), QStringLiteral("160"), out, true).completed);
+    const std::string h = std::to_string(window->PlaybackChannel);
+    std::vector<std::string> expected{"BASS_ChannelStop(7)", "BASS_StreamFree(7)", "BASS_Free()",
+                                      "BASS_Init(1,44100,0,\"window\",null)", "BASS_SetConfig(9,0)",
+                                      "BASS_CD_StreamCreate(0,2,2359296)",
+                                      "BASS_Encode_Start(" + h + ",lame.exe --abr 160 - \"" + out.toStdString() + "\",0)"};
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), audio.calls.begin())) << ::testing::PrintToString(audio.calls);
+    EXPECT_THAT(audio.callsStartingWith("BASS_ChannelGetData"), ElementsAre("BASS_ChannelGetData(" + h + ",262144)"));
+    const std::vector<std::string> tail(audio.calls.end() - 3, audio.calls.end());
+    EXPECT_THAT(tail, ElementsAre("BASS_Encode_Stop(" + h + ")", "BASS_StreamFree(" + h + ")", "BASS_Free()"));
+    EXPECT_EQ(audio.lastEncoderArguments,
+              (std::vector<std::string>{"--abr", "160", "-", out.toStdString()}));
+    EXPECT_FALSE(QFile::exists(programFolder.filePath(QStringLiteral("Errors.log"))));
+}
+
+TEST_F(ExtractorsTest, AConverterCancelEndsTheTrackAndClearsTheFlag)
+{
+    audio.drives[0].trackLengths[0] = 1000000;
+    audio.afterGetData = [&](bass::HSTREAM) { window->CancelRequested = true; };
+    EXPECT_FALSE(window->Converter(QStringLiteral("0"), QStringLiteral("OGGC"), QStringLiteral("96"),
+                                   outputFile("TRACK1.ogg"), true).completed);
+    EXPECT_EQ(audio.callsStartingWith("BASS_ChannelGetData").size(), 1u);
+    EXPECT_EQ(audio.callsStartingWith("BASS_Encode_Stop").size(), 1u);
+    EXPECT_FALSE(window->CancelRequested);
+    EXPECT_FALSE(QFile::exists(programFolder.filePath(QStringLiteral("Errors.log"))));
+}
+
+} // namespace
