@@ -108,24 +108,23 @@ void writeTocImage(const std::filesystem::path& folder, const std::string& stem,
     std::ostringstream toc;
     toc << "CD_DA\n\n";
     if (text) {
-        toc << "CD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n";
+        toc << "CD_TEXT {\n  LANGUAGE_MAP { 0:EN }\n  LANGUAGE 0 {\n";
         toc << "    TITLE " << quoted(disc.title) << "\n";
         toc << "    PERFORMER " << quoted(disc.performer) << "\n  }\n}\n\n";
     }
-    std::size_t offset = 0;
+    std::size_t offset = 0;  // in sectors: libcdio reads TOC start offsets only as MM:SS:FF
     for (const TrackSpec& track : disc.tracks) {
         const std::size_t sectors = track.sectors.size() / kSectorBytes;
-        toc << "TRACK " << (track.audio ? "AUDIO" : "MODE1_RAW") << "\n";
+        if (!track.audio)
+            throw std::invalid_argument("TOC images are written with audio tracks only");
+        toc << "TRACK AUDIO\n";
         if (text) {
             toc << "CD_TEXT {\n  LANGUAGE 0 {\n";
             toc << "    TITLE " << quoted(track.title) << "\n";
             toc << "    PERFORMER " << quoted(track.performer) << "\n  }\n}\n";
         }
-        if (track.audio)
-            toc << "FILE " << quoted(stem + ".bin") << " #" << offset << " " << msf(sectors) << "\n\n";
-        else
-            toc << "DATAFILE " << quoted(stem + ".bin") << " #" << offset << " " << msf(sectors) << "\n\n";
-        offset += track.sectors.size();
+        toc << "FILE " << quoted(stem + ".bin") << " " << msf(offset) << " " << msf(sectors) << "\n\n";
+        offset += sectors;
     }
     writeFile(folder / (stem + ".toc"), toc.str());
 }

@@ -26,7 +26,8 @@ struct DiscSpec {
 
 // Writes <folder>/<stem>.cue and <folder>/<stem>.bin. Texts are written as Latin-1.
 void writeCueImage(const std::filesystem::path& folder, const std::string& stem, const DiscSpec& disc);
-// Writes <folder>/<stem>.toc and <folder>/<stem>.bin (cdrdao format, relative FILE names).
+// Writes <folder>/<stem>.toc and <folder>/<stem>.bin (cdrdao format, relative FILE names, audio
+// tracks only).
 void writeTocImage(const std::filesystem::path& folder, const std::string& stem, const DiscSpec& disc);
 
 // A raw Mode 1 data sector run: sync pattern, header and a deterministic payload.

@@ -29,8 +29,9 @@ public:
     explicit TemporaryFile(const std::string& contents)
     {
         const std::filesystem::path folder = std::filesystem::temp_directory_path();
-        std::string pattern = (folder / "tamberlyn-toc-XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
+        // libcdio recognises a TOC by its ".toc" ending.
+        std::string pattern = (folder / "tamberlyn-XXXXXX.toc").string();
+        const int fd = mkstemps(pattern.data(), 4);
         if (fd < 0)
             return;
         path_ = pattern;

@@ -10,6 +10,8 @@
 #include "platform/audio/WindowsCommandLine.h"
 #include "platform/audio/WmaEncoder.h"
 
+#include <cdio/logging.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -21,10 +23,13 @@ namespace {
 constexpr double kBytesPerSecond = 176400.0;
 constexpr DWORD kSyncTypeMask = 0x00FFFFFF;
 
+// libcdio's notes about images (short pregaps and the like) are not for the user's terminal.
+void quietCdioLog(cdio_log_level_t, const char*) {}
+
 class SystemAudioLibrary final : public AudioLibrary {
 public:
     SystemAudioLibrary(std::string programFolder, const std::vector<std::string>& virtualFolders, bool physical)
-        : programFolder_(std::move(programFolder)), drives_(cd::enumerateDrives(virtualFolders, physical))
+        : programFolder_(std::move(programFolder)), drives_((cdio_log_set_handler(quietCdioLog), cd::enumerateDrives(virtualFolders, physical)))
     {
         for (const cd::ListedDrive& drive : drives_)
             descriptions_.push_back(drive.drive->description());
