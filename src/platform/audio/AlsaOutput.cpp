@@ -1,5 +1,6 @@
 #include "platform/audio/AlsaOutput.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 
@@ -27,8 +28,12 @@ AlsaOutput::OpenResult AlsaOutput::open(std::unique_ptr<AlsaOutput>& out)
 {
     silenceAlsaDiagnostics();
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
-        return anySoundCard() ? OpenResult::CannotOpen : OpenResult::NoDevice;
+    if (const int result = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0); result < 0) {
+        // Nothing configured answers and there is no card: the machine has no output device.
+        // Anything else is a device that is there but cannot be opened (busy, misconfigured).
+        const bool missing = result == -ENOENT || result == -ENODEV;
+        return missing && !anySoundCard() ? OpenResult::NoDevice : OpenResult::CannotOpen;
+    }
     PcmPtr pcm(raw);
     // 100 ms of device buffer; the player keeps its own lead on top of that small.
     if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1, 100000) < 0)

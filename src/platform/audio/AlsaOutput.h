@@ -27,7 +27,8 @@ bool anySoundCard();
 class AlsaOutput {
 public:
     enum class OpenResult { Ok, NoDevice, CannotOpen };
-    // Opens "default". NoDevice: nothing answers and there is no sound card at all.
+    // Opens "default". NoDevice: no such device and no sound card at all; CannotOpen: a device is
+    // configured or present but refuses to open.
     static OpenResult open(std::unique_ptr<AlsaOutput>& out);
 
     // Writes interleaved frames, recovering from underruns. False when the device failed.
