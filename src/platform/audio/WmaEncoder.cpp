@@ -75,12 +75,13 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(const std::string& path, std::uint3
     stream->time_base = {1, kRate};
     encoder->streamIndex_ = stream->index;
     // Packets just big enough for one frame keep padding (and small files) small.
-    av_opt_set_int(format->priv_data, "packet_size", std::max(context->block_align + 100, 1000), 0);
+    av_opt_set_int(format->priv_data, "packet_size", std::max(context->block_align + 40, 100), 0);
 
     if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
         error = OpenError::File;
         return nullptr;
     }
+    encoder->fileOpen_ = true;
     if (!tagsFollow && !encoder->startFile()) {
         error = OpenError::File;
         return nullptr;
@@ -180,12 +181,14 @@ bool WmaEncoder::close()
 {
     if (closed_)
         return true;
+    closed_ = true;
+    if (!fileOpen_)
+        return false;
     bool ok = startFile();
     if (ok && !left_.empty())
         ok = encodeFrame(false);
     ok = ok && encodeFrame(true);
     ok = ok && av_write_trailer(format_.get()) >= 0;
-    closed_ = true;
     format_.reset();
     return ok;
 }

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     int streamIndex_ = 0;
+    bool fileOpen_ = false;
     bool started_ = false;
     bool closed_ = false;
     std::vector<float> left_, right_;
