@@ -35,10 +35,15 @@ std::vector<ListedDrive> enumerateDrives(const std::vector<std::string>& virtual
     int letter = 3;  // D
     if (includePhysical) {
         std::unique_ptr<char*, DeviceListDeleter> devices(cdio_get_devices(DRIVER_DEVICE));
+        // /dev/cdrom and the like are links to /dev/sr0 ...: list every drive once, by its real name.
         std::vector<std::string> names;
-        for (char** device = devices.get(); device && *device; ++device)
-            names.emplace_back(*device);
+        for (char** device = devices.get(); device && *device; ++device) {
+            std::error_code error;
+            const std::filesystem::path real = std::filesystem::canonical(*device, error);
+            names.push_back(error ? std::string(*device) : real.string());
+        }
         std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
         for (const std::string& name : names)
             drives.push_back({std::make_unique<PhysicalDrive>(name), letter++});
     }
