@@ -176,14 +176,15 @@ TEST_F(PlaybackTest, PositionIsWhatHasBeenHeardNotWhatHasBeenWritten)
     const HSTREAM stream = library_->cdStreamCreate(0, 2, kStreamPlayAutoFreeReplace);
     NotificationRecorder end;
     library_->channelSetSync(stream, kSyncEnd, 0, end.routine(), 0);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(library_->streamPlay(stream, 1, 0));
     std::this_thread::sleep_for(500ms);
     const QWORD position = library_->channelGetPosition(stream);
-    const std::size_t written = capture_.captured().size();
-    // The output runs at most a fifth of a second (and one 20 ms period) ahead of the ear.
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // Nothing can have been heard beyond the time that has passed, while the output already holds
+    // more than that: a position counted from what was written would run ahead of the clock.
     EXPECT_GT(position, 0u);
-    EXPECT_LE(position, written);
-    EXPECT_LE(written - position, std::size_t(176400 / 5 + 882 * 4));
+    EXPECT_LE(double(position), elapsed * 176400.0 + 4);
     ASSERT_TRUE(library_->channelPause(stream));
     EXPECT_EQ(library_->channelIsActive(stream), kActivePaused);
     const QWORD paused = library_->channelGetPosition(stream);

@@ -35,8 +35,8 @@ AlsaOutput::OpenResult AlsaOutput::open(std::unique_ptr<AlsaOutput>& out)
         return missing && !anySoundCard() ? OpenResult::NoDevice : OpenResult::CannotOpen;
     }
     PcmPtr pcm(raw);
-    // 100 ms of device buffer; the player keeps its own lead on top of that small.
-    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1, 100000) < 0)
+    // 200 ms of device buffer: room for all the player keeps queued, so writes rarely block.
+    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1, 200000) < 0)
         return OpenResult::CannotOpen;
     out.reset(new AlsaOutput);
     out->pcm_ = std::move(pcm);

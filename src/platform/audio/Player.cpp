@@ -59,6 +59,7 @@ void Player::flushFor(const Stream* stream)
             return;
     const std::uint64_t heard = heardLocked(Clock::now());
     if (heard < written_) {
+        std::lock_guard output(outputMutex_);
         output_->discard();
         written_ = heard;
     }
@@ -78,6 +79,7 @@ void Player::stopAll()
         streams = streams_;
         heard = heardLocked(Clock::now());
         if (heard < written_) {
+            std::lock_guard output(outputMutex_);
             output_->discard();
             written_ = heard;
         }
@@ -125,8 +127,10 @@ void Player::run()
             produced = std::max(produced, stream->render(mix.data(), kPeriodFrames, outputFrame, due));
         for (std::size_t i = 0; i < produced * 2; ++i)
             out[i] = std::int16_t(std::clamp<std::int32_t>(mix[i], INT16_MIN, INT16_MAX));
-        if (produced > 0)
+        if (produced > 0) {
+            std::lock_guard output(outputMutex_);
             output_->write(out.data(), produced);
+        }
         lock.lock();
         written_ += produced;
 

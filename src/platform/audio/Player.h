@@ -37,7 +37,7 @@ public:
     void stopAll();
 
     static constexpr std::size_t kPeriodFrames = 882;     // 20 ms
-    static constexpr std::uint64_t kLeadFrames = 8820;    // at most 200 ms ahead of the ear
+    static constexpr std::uint64_t kLeadFrames = 6615;    // at most 150 ms ahead of the ear
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -46,6 +46,7 @@ private:
 
     std::unique_ptr<output::AlsaOutput> output_;
     NotificationThread& notifications_;
+    std::mutex outputMutex_;  // taken after mutex_ when both are held
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::shared_ptr<Stream>> streams_;
