@@ -52,10 +52,10 @@ std::vector<TestImage> writeTestImages(const std::string& folder)
     images.push_back(data);
 
     TestImage tocText{"d-text.toc", {}, {}};
-    tocText.disc.title = "Night Train";
+    tocText.disc.title = "Night Train \xc3\xa0 Paris";
     tocText.disc.performer = "Rails";
     tocText.disc.tracks = {audio(80, 10, "Departure", "Rails"), audio(95, 11, "Arrival", "Rails")};
-    tocText.cdText = block({"TITLE0=Night Train", "PERFORMER0=Rails", "TITLE1=Departure", "PERFORMER1=Rails",
+    tocText.cdText = block({"TITLE0=Night Train \xc3\xa0 Paris", "PERFORMER0=Rails", "TITLE1=Departure", "PERFORMER1=Rails",
                             "TITLE2=Arrival", "PERFORMER2=Rails"});
     discgen::writeTocImage(folder, "d-text", tocText.disc);
     images.push_back(tocText);
