@@ -76,12 +76,12 @@ protected:
     }
 
     // Plays track `track` of drive 0 to its end and returns the sound captured.
-    std::string playToEnd(DWORD track, int volume, int pan)
+    std::string playToEnd(DWORD track, int volume, int pan, int frequency = -1)
     {
         EXPECT_TRUE(library_->init(1, 44100, 0, nullptr, nullptr)) << library_->errorGetCode();
         const HSTREAM stream = library_->cdStreamCreate(0, track, kStreamPlayAutoFreeReplace);
         EXPECT_NE(stream, 0u);
-        EXPECT_TRUE(library_->channelSetAttributes(stream, -1, volume, pan));
+        EXPECT_TRUE(library_->channelSetAttributes(stream, frequency, volume, pan));
         NotificationRecorder end;
         EXPECT_NE(library_->channelSetSync(stream, kSyncEnd, 0, end.routine(), 7), 0u);
         EXPECT_TRUE(library_->streamPlay(stream, 1, 0));
@@ -151,6 +151,38 @@ TEST_P(PlaybackGainTest, VolumeScalesBothSidesAndPanAttenuatesTheOtherSide)
 
 INSTANTIATE_TEST_SUITE_P(Gains, PlaybackGainTest,
                          ::testing::Values(Gain{50, 0}, Gain{100, -40}, Gain{30, 70}, Gain{0, 0}, Gain{100, 100}));
+
+TEST_F(PlaybackTest, FrequencyChangesTheSpeed)
+{
+    const std::string source = audiotest::trackBytes(discs_[0].disc, 1);
+    const std::string captured = playToEnd(1, 100, 0, 88200);
+    // Twice the disc's rate: every second frame of the track, so half as long.
+    ASSERT_EQ(captured.size(), source.size() / 2);
+    std::size_t mismatches = 0;
+    for (std::size_t frame = 0; frame < captured.size() / 4; ++frame)
+        mismatches += std::memcmp(captured.data() + frame * 4, source.data() + frame * 8, 4) != 0;
+    EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(PlaybackTest, AttributesOutOfRangeAreRefused)
+{
+    ASSERT_TRUE(library_->init(1, 44100, 0, nullptr, nullptr));
+    const HSTREAM stream = library_->cdStreamCreate(0, 1, kStreamPlayAutoFreeReplace);
+    EXPECT_FALSE(library_->channelSetAttributes(stream, 50, -1, -101));
+    EXPECT_EQ(library_->errorGetCode(), kErrFrequency);
+    EXPECT_FALSE(library_->channelSetAttributes(stream, -1, 101, -101));
+    EXPECT_EQ(library_->errorGetCode(), kErrIllegalParam);
+    EXPECT_FALSE(library_->channelSetAttributes(stream, -1, -1, -102));
+    EXPECT_EQ(library_->errorGetCode(), kErrIllegalParam);
+    ASSERT_TRUE(library_->channelSetAttributes(stream, 22050, 40, -30));
+    ASSERT_TRUE(library_->channelSetAttributes(stream, -1, -1, -101));  // all unchanged
+    DWORD frequency = 0, volume = 0;
+    int pan = 0;
+    ASSERT_TRUE(library_->channelGetAttributes(stream, &frequency, &volume, &pan));
+    EXPECT_EQ(frequency, 22050u);
+    EXPECT_EQ(volume, 40u);
+    EXPECT_EQ(pan, -30);
+}
 
 TEST_F(PlaybackTest, EndNotificationArrivesOnceOnTheLibraryThreadAndTheStreamFreesItself)
 {

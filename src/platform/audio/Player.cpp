@@ -115,9 +115,8 @@ void Player::run()
         if (written_ - heard + kPeriodFrames > kLeadFrames) {
             const double wait = double(written_ - heard + kPeriodFrames - kLeadFrames) / kRate;
             wake_.wait_for(lock, std::chrono::duration<double>(wait));
+            continue;  // look again: the wait may have ended early, or the streams changed
         }
-        if (quit_)
-            break;
 
         const std::uint64_t outputFrame = written_;
         lock.unlock();

@@ -65,6 +65,7 @@ void Stream::startPlaying(bool fromStart)
 void Stream::pause(std::uint64_t heardFrames)
 {
     std::lock_guard lock(mutex_);
+    phase_ = 0;
     basePosition_ = positionLocked(heardFrames);
     marks_.clear();
     reader_->seek(basePosition_);
@@ -112,10 +113,11 @@ std::uint64_t Stream::positionLocked(std::uint64_t heardFrames) const
     if (heardFrames <= first.outputFrame)
         return first.position;
     for (const Mark& mark : marks_)
-        if (heardFrames < mark.outputFrame + mark.frames)
-            return mark.position + (heardFrames - mark.outputFrame) * kBytesPerFrame;
-    const Mark& last = marks_.back();
-    return last.position + last.frames * kBytesPerFrame;
+        if (heardFrames < mark.outputFrame + mark.frames) {
+            const std::uint64_t sourceFrames = (mark.endPosition - mark.position) / kBytesPerFrame;
+            return mark.position + (heardFrames - mark.outputFrame) * sourceFrames / mark.frames * kBytesPerFrame;
+        }
+    return marks_.back().endPosition;
 }
 
 std::uint64_t Stream::position(std::uint64_t heardFrames)
@@ -127,6 +129,7 @@ std::uint64_t Stream::position(std::uint64_t heardFrames)
 bool Stream::setPosition(std::uint64_t bytes)
 {
     std::lock_guard lock(mutex_);
+    phase_ = 0;
     if (bytes > length_)
         return false;
     bytes -= bytes % kBytesPerFrame;
@@ -137,9 +140,14 @@ bool Stream::setPosition(std::uint64_t bytes)
     return true;
 }
 
-void Stream::setAttributes(int volume, int pan)
+void Stream::setAttributes(int frequency, int volume, int pan)
 {
     std::lock_guard lock(mutex_);
+    if (frequency >= 0) {
+        frequency_ = frequency == 0 ? 44100 : DWORD(frequency);
+        if (frequency_ == 44100)
+            phase_ = 0;
+    }
     if (volume >= 0)
         volume_ = std::min(volume, 100);
     if (pan >= -100)
@@ -149,14 +157,16 @@ void Stream::setAttributes(int volume, int pan)
 void Stream::attributes(DWORD& frequency, DWORD& volume, int& pan)
 {
     std::lock_guard lock(mutex_);
-    frequency = 44100;
+    frequency = frequency_;
     volume = DWORD(std::lround(volume_));
     pan = pan_;
 }
 
-void Stream::slide(int volume, int pan, DWORD milliseconds)
+void Stream::slide(int frequency, int volume, int pan, DWORD milliseconds)
 {
     std::lock_guard lock(mutex_);
+    slideFromFrequency_ = frequency_;
+    slideToFrequency_ = frequency < 0 ? frequency_ : frequency == 0 ? 44100 : DWORD(frequency);
     slideFromVolume_ = volume_;
     slideToVolume_ = volume >= 0 ? std::min(volume, 100) : volume_;
     slideFromPan_ = pan_;
@@ -217,16 +227,81 @@ bool Stream::hasEncoder()
     return encoder_ != nullptr;
 }
 
+void Stream::applySlide(std::vector<PendingNotification>& due)
+{
+    if (!sliding_)
+        return;
+    const double t = double(std::min(slideDone_, slideFrames_)) / double(slideFrames_);
+    volume_ = slideFromVolume_ + (slideToVolume_ - slideFromVolume_) * t;
+    pan_ = int(std::lround(slideFromPan_ + (slideToPan_ - slideFromPan_) * t));
+    frequency_ = DWORD(std::lround(slideFromFrequency_ + (double(slideToFrequency_) - double(slideFromFrequency_)) * t));
+    if (slideDone_ >= slideFrames_) {
+        sliding_ = false;
+        fire(kSyncSlide, due);
+    }
+    ++slideDone_;
+}
+
+void Stream::mixFrame(std::int32_t* mix, std::int16_t left, std::int16_t right, std::vector<PendingNotification>& due)
+{
+    applySlide(due);
+    mix[0] += scaleSample(left, volume_, pan_, false);
+    mix[1] += scaleSample(right, volume_, pan_, true);
+}
+
+std::size_t Stream::renderResampled(std::int32_t* mix, std::size_t frames, std::vector<PendingNotification>& due,
+                                    std::uint64_t& startPosition)
+{
+    // Linear interpolation between source frames; the reader is moved back to the first frame
+    // not yet passed, and the fraction beyond it is kept for the next period.
+    const double step = double(frequency_) / 44100.0;
+    const std::uint64_t startFrame = reader_->position() / kBytesPerFrame;
+    startPosition = startFrame * kBytesPerFrame;
+    const std::size_t need = std::size_t(std::floor(phase_ + double(frames - 1) * step)) + 2;
+    std::vector<std::int16_t> source(need * 2);
+    const long got = reader_->read(source.data(), need * kBytesPerFrame);
+    if (got < 0)
+        return SIZE_MAX;
+    const std::size_t available = std::size_t(got) / kBytesPerFrame;
+    std::size_t produced = 0;
+    double x = phase_;
+    for (; produced < frames; ++produced) {
+        const auto i = std::size_t(x);
+        if (i >= available)
+            break;
+        const double t = x - double(i);
+        const std::size_t j = i + 1 < available ? i + 1 : i;
+        auto at = [&](std::size_t frame, int c) { return double(source[frame * 2 + std::size_t(c)]); };
+        mixFrame(mix + produced * 2, std::int16_t(std::lround(at(i, 0) + (at(j, 0) - at(i, 0)) * t)),
+                 std::int16_t(std::lround(at(i, 1) + (at(j, 1) - at(i, 1)) * t)), due);
+        x = phase_ + double(produced + 1) * step;
+    }
+    const double consumed = phase_ + double(produced) * step;
+    const auto advance = std::min<std::size_t>(std::size_t(consumed), available);
+    phase_ = advance == available ? 0 : consumed - double(advance);
+    reader_->seek((startFrame + advance) * kBytesPerFrame);
+    return produced;
+}
+
 std::size_t Stream::render(std::int32_t* mix, std::size_t frames, std::uint64_t outputFrame,
                            std::vector<PendingNotification>& due)
 {
     std::lock_guard lock(mutex_);
     if (state_ != State::Playing || renderedAll_)
         return 0;
-    std::vector<std::int16_t> samples(frames * 2);
-    const std::uint64_t start = reader_->position();
-    const long got = reader_->read(samples.data(), frames * kBytesPerFrame);
-    if (got < 0) {
+    std::uint64_t start = reader_->position();
+    std::size_t produced = 0;
+    if (frequency_ == 44100 && phase_ == 0) {
+        // The disc's own rate: samples pass through untouched apart from volume and pan.
+        std::vector<std::int16_t> samples(frames * 2);
+        const long got = reader_->read(samples.data(), frames * kBytesPerFrame);
+        produced = got < 0 ? SIZE_MAX : std::size_t(got) / kBytesPerFrame;
+        for (std::size_t i = 0; got >= 0 && i < produced; ++i)
+            mixFrame(mix + i * 2, samples[i * 2], samples[i * 2 + 1], due);
+    } else {
+        produced = renderResampled(mix, frames, due, start);
+    }
+    if (produced == SIZE_MAX) {
         // The disc could not be read (it may have left the drive): the stream stops.
         basePosition_ = positionLocked(outputFrame);
         marks_.clear();
@@ -234,23 +309,8 @@ std::size_t Stream::render(std::int32_t* mix, std::size_t frames, std::uint64_t 
         fire(kSyncCdError, due);
         return 0;
     }
-    const std::size_t produced = std::size_t(got) / kBytesPerFrame;
-    for (std::size_t i = 0; i < produced; ++i) {
-        if (sliding_) {
-            const double t = double(std::min(slideDone_, slideFrames_)) / double(slideFrames_);
-            volume_ = slideFromVolume_ + (slideToVolume_ - slideFromVolume_) * t;
-            pan_ = int(std::lround(slideFromPan_ + (slideToPan_ - slideFromPan_) * t));
-            if (slideDone_ >= slideFrames_) {
-                sliding_ = false;
-                fire(kSyncSlide, due);
-            }
-            ++slideDone_;
-        }
-        mix[i * 2] += scaleSample(samples[i * 2], volume_, pan_, false);
-        mix[i * 2 + 1] += scaleSample(samples[i * 2 + 1], volume_, pan_, true);
-    }
     if (produced > 0)
-        marks_.push_back({outputFrame, produced, start});
+        marks_.push_back({outputFrame, produced, start, reader_->position()});
     while (marks_.size() > 64)
         marks_.pop_front();
     if (reader_->position() >= length_) {

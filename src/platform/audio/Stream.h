@@ -68,9 +68,11 @@ public:
     bool setPosition(std::uint64_t bytes);
 
     // --- attributes -------------------------------------------------------------------------
-    void setAttributes(int volume, int pan);
+    // Frequency in Hz (-1 unchanged, 0 the disc's 44,100): a play stream is resampled to it, so
+    // it plays faster or slower; decoding streams deliver the disc's samples unchanged.
+    void setAttributes(int frequency, int volume, int pan);
     void attributes(DWORD& frequency, DWORD& volume, int& pan);
-    void slide(int volume, int pan, DWORD milliseconds);
+    void slide(int frequency, int volume, int pan, DWORD milliseconds);
 
     // --- notifications ----------------------------------------------------------------------
     HSYNC addSync(HSYNC sync, DWORD type, SyncProc routine, DWORD user);
@@ -93,10 +95,12 @@ public:
 
 private:
     enum class State { Stopped, Playing, Paused };
+    // Output frames [outputFrame, outputFrame + frames) played the stream's bytes [position, endPosition).
     struct Mark {
         std::uint64_t outputFrame;
         std::uint64_t frames;
         std::uint64_t position;
+        std::uint64_t endPosition;
     };
     struct Sync {
         HSYNC handle;
@@ -106,6 +110,10 @@ private:
     };
 
     std::uint64_t positionLocked(std::uint64_t heardFrames) const;
+    void applySlide(std::vector<PendingNotification>& due);
+    void mixFrame(std::int32_t* mix, std::int16_t left, std::int16_t right, std::vector<PendingNotification>& due);
+    std::size_t renderResampled(std::int32_t* mix, std::size_t frames, std::vector<PendingNotification>& due,
+                                std::uint64_t& startPosition);
     void fire(DWORD type, std::vector<PendingNotification>& due);
 
     const HSTREAM handle_;
@@ -119,7 +127,10 @@ private:
     State state_ = State::Stopped;
     double volume_ = 100.0;
     int pan_ = 0;
+    DWORD frequency_ = 44100;
+    double phase_ = 0;  // fraction of a source frame already played when resampling
     bool sliding_ = false;
+    DWORD slideFromFrequency_ = 0, slideToFrequency_ = 0;
     double slideFromVolume_ = 0, slideToVolume_ = 0;
     int slideFromPan_ = 0, slideToPan_ = 0;
     std::uint64_t slideFrames_ = 0, slideDone_ = 0;

@@ -380,11 +380,11 @@ public:
         std::shared_ptr<Stream> stream = find(handle);
         if (!stream)
             return 0;
-        // Only the disc's own rate plays; -1 and 0 leave it as it is.
-        if ((frequency != -1 && frequency != 0 && frequency != 44100) || volume < -1 || volume > 100 || pan < -101
-            || pan > 100)
+        if (!validFrequency(frequency))
+            return fail(kErrFrequency);
+        if (volume < -1 || volume > 100 || pan < -101 || pan > 100)
             return fail(kErrIllegalParam);
-        stream->setAttributes(volume, pan);
+        stream->setAttributes(frequency, volume, pan);
         return succeed();
     }
 
@@ -412,10 +412,11 @@ public:
         std::shared_ptr<Stream> stream = find(handle);
         if (!stream)
             return 0;
-        if ((frequency != -1 && frequency != 0 && frequency != 44100) || volume < -1 || volume > 100 || pan < -101
-            || pan > 100)
+        if (!validFrequency(frequency))
+            return fail(kErrFrequency);
+        if (volume < -1 || volume > 100 || pan < -101 || pan > 100)
             return fail(kErrIllegalParam);
-        stream->slide(volume, pan, milliseconds);
+        stream->slide(frequency, volume, pan, milliseconds);
         if (player_)
             player_->poke();
         return succeed();
@@ -597,6 +598,9 @@ private:
     }
 
     std::uint64_t heard() { return player_ ? player_->heardFrames() : 0; }
+
+    // -1 leaves the frequency, 0 is the disc's own; otherwise 100 Hz to 100 kHz.
+    static bool validFrequency(int frequency) { return frequency == -1 || frequency == 0 || (frequency >= 100 && frequency <= 100000); }
 
     std::shared_ptr<Stream> find(HSTREAM handle)
     {
