@@ -48,7 +48,7 @@ int ripAllTracks(const std::string& imageFolder, const std::string& outputFolder
 void writeImage(const std::string& folder, std::size_t minutes, std::size_t trackCount)
 {
     const std::size_t total = minutes * 60 * 75;
-    discgen::DiscSpec disc;
+    discgen::DiscContent disc;
     for (std::size_t t = 0; t < trackCount; ++t) {
         const std::size_t sectors = total / trackCount + (t == 0 ? total % trackCount : 0);
         disc.tracks.push_back({true, discgen::noiseSectors(sectors, std::uint32_t(t + 1)), {}, {}});

@@ -39,7 +39,7 @@ int main()
     std::ofstream(root / ".asoundrc") << "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" format \"raw\" }\n";
     setenv("HOME", root.c_str(), 1);
 
-    discgen::DiscSpec disc;
+    discgen::DiscContent disc;
     discgen::Piece piece = discgen::demoPieces().at(3);
     piece.repeats = 8;
     disc.tracks.push_back({true, discgen::renderPiece(piece), {}, {}});

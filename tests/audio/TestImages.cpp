@@ -3,7 +3,7 @@
 namespace audiotest {
 namespace {
 
-discgen::TrackSpec audio(std::size_t sectors, std::uint32_t seed, std::string title = {}, std::string performer = {})
+discgen::TrackContent audio(std::size_t sectors, std::uint32_t seed, std::string title = {}, std::string performer = {})
 {
     return {true, discgen::noiseSectors(sectors, seed), std::move(title), std::move(performer)};
 }
@@ -21,7 +21,7 @@ std::string block(std::initializer_list<std::string> entries)
 
 } // namespace
 
-std::string trackBytes(const discgen::DiscSpec& disc, std::size_t index)
+std::string trackBytes(const discgen::DiscContent& disc, std::size_t index)
 {
     const auto& sectors = disc.tracks.at(index).sectors;
     return std::string(reinterpret_cast<const char*>(sectors.data()), sectors.size());

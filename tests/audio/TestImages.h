@@ -10,7 +10,7 @@ namespace audiotest {
 
 struct TestImage {
     std::string file;        // image file name inside the folder (drives are listed in name order)
-    discgen::DiscSpec disc;  // what was written
+    discgen::DiscContent disc;  // what was written
     std::string cdText;      // the expected CD-TEXT block, empty when the disc has none
 };
 
@@ -22,6 +22,6 @@ struct TestImage {
 std::vector<TestImage> writeTestImages(const std::string& folder);
 
 // Track `index` of a described disc as bytes.
-std::string trackBytes(const discgen::DiscSpec& disc, std::size_t index);
+std::string trackBytes(const discgen::DiscContent& disc, std::size_t index);
 
 } // namespace audiotest

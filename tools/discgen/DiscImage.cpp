@@ -33,10 +33,10 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-void writeBin(const std::filesystem::path& path, const DiscSpec& disc)
+void writeBin(const std::filesystem::path& path, const DiscContent& disc)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const TrackSpec& track : disc.tracks) {
+    for (const TrackContent& track : disc.tracks) {
         if (track.sectors.size() % kSectorBytes != 0)
             throw std::invalid_argument("track data is not whole sectors");
         out.write(reinterpret_cast<const char*>(track.sectors.data()), std::streamsize(track.sectors.size()));
@@ -45,11 +45,11 @@ void writeBin(const std::filesystem::path& path, const DiscSpec& disc)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-bool hasText(const DiscSpec& disc)
+bool hasText(const DiscContent& disc)
 {
     if (!disc.title.empty() || !disc.performer.empty())
         return true;
-    for (const TrackSpec& track : disc.tracks)
+    for (const TrackContent& track : disc.tracks)
         if (!track.title.empty() || !track.performer.empty())
             return true;
     return false;
@@ -76,7 +76,7 @@ std::string toLatin1(const std::string& utf8)
     return out;
 }
 
-void writeCueImage(const std::filesystem::path& folder, const std::string& stem, const DiscSpec& disc)
+void writeCueImage(const std::filesystem::path& folder, const std::string& stem, const DiscContent& disc)
 {
     writeBin(folder / (stem + ".bin"), disc);
     std::ostringstream cue;
@@ -87,7 +87,7 @@ void writeCueImage(const std::filesystem::path& folder, const std::string& stem,
     cue << "FILE " << quoted(stem + ".bin") << " BINARY\r\n";
     std::size_t start = 0;
     for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
-        const TrackSpec& track = disc.tracks[i];
+        const TrackContent& track = disc.tracks[i];
         char number[32];
         std::snprintf(number, sizeof number, "%02zu", i + 1);
         cue << "  TRACK " << number << (track.audio ? " AUDIO" : " MODE1/2352") << "\r\n";
@@ -101,7 +101,7 @@ void writeCueImage(const std::filesystem::path& folder, const std::string& stem,
     writeFile(folder / (stem + ".cue"), cue.str());
 }
 
-void writeTocImage(const std::filesystem::path& folder, const std::string& stem, const DiscSpec& disc)
+void writeTocImage(const std::filesystem::path& folder, const std::string& stem, const DiscContent& disc)
 {
     writeBin(folder / (stem + ".bin"), disc);
     const bool text = hasText(disc);
@@ -113,7 +113,7 @@ void writeTocImage(const std::filesystem::path& folder, const std::string& stem,
         toc << "    PERFORMER " << quoted(disc.performer) << "\n  }\n}\n\n";
     }
     std::size_t offset = 0;  // in sectors: libcdio reads TOC start offsets only as MM:SS:FF
-    for (const TrackSpec& track : disc.tracks) {
+    for (const TrackContent& track : disc.tracks) {
         const std::size_t sectors = track.sectors.size() / kSectorBytes;
         if (!track.audio)
             throw std::invalid_argument("TOC images are written with audio tracks only");

@@ -11,24 +11,24 @@ namespace discgen {
 
 inline constexpr std::size_t kSectorBytes = 2352;
 
-struct TrackSpec {
+struct TrackContent {
     bool audio = true;
     std::vector<std::uint8_t> sectors;  // whole 2352-byte sectors: PCM (little-endian) or raw data
     std::string title;                  // CD-TEXT, empty = none
     std::string performer;
 };
 
-struct DiscSpec {
+struct DiscContent {
     std::string title;      // CD-TEXT album title, empty = none
     std::string performer;  // CD-TEXT album artist
-    std::vector<TrackSpec> tracks;
+    std::vector<TrackContent> tracks;
 };
 
 // Writes <folder>/<stem>.cue and <folder>/<stem>.bin. Texts are written as Latin-1.
-void writeCueImage(const std::filesystem::path& folder, const std::string& stem, const DiscSpec& disc);
+void writeCueImage(const std::filesystem::path& folder, const std::string& stem, const DiscContent& disc);
 // Writes <folder>/<stem>.toc and <folder>/<stem>.bin (cdrdao format, relative FILE names, audio
 // tracks only).
-void writeTocImage(const std::filesystem::path& folder, const std::string& stem, const DiscSpec& disc);
+void writeTocImage(const std::filesystem::path& folder, const std::string& stem, const DiscContent& disc);
 
 // A raw Mode 1 data sector run: sync pattern, header and a deterministic payload.
 std::vector<std::uint8_t> dataSectors(std::size_t count, std::uint32_t seed);

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     try {
         const std::filesystem::path folder = argv[1];
         std::filesystem::create_directories(folder);
-        discgen::DiscSpec disc;
+        discgen::DiscContent disc;
         disc.title = "Lanterns and Rivers";
         disc.performer = "The Tamberlyn Ensemble";
         for (const discgen::Piece& piece : discgen::demoPieces())

@@ -9,7 +9,6 @@ namespace bass {
 namespace {
 
 constexpr std::uint64_t kBytesPerFrame = 4;
-constexpr DWORD kSyncTypeMask = 0x00FFFFFF;
 
 } // namespace
 

@@ -22,6 +22,7 @@ inline constexpr DWORD kFlagFreeOld = 0x10000;
 inline constexpr DWORD kFlagAutoFree = 0x40000;
 inline constexpr DWORD kFlagDecode = 0x200000;
 inline constexpr DWORD kSyncOneTime = 0x80000000;
+inline constexpr DWORD kSyncTypeMask = 0x00FFFFFF;  // the notification type without its flags
 
 // A notification to deliver: the routine and its four values.
 struct PendingNotification {
