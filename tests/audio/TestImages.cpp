@@ -1,5 +1,10 @@
 #include "TestImages.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace audiotest {
 namespace {
 
@@ -59,6 +64,19 @@ std::vector<TestImage> writeTestImages(const std::string& folder)
                             "TITLE2=Arrival", "PERFORMER2=Rails"});
     discgen::writeTocImage(folder, "d-text", tocText.disc);
     images.push_back(tocText);
+
+    // The same disc as "b-plain" again, as a CUE sheet whose data file has another name.
+    TestImage renamed{"e-renamed.cue", plain.disc, {}};
+    discgen::writeCueImage(folder, "e-renamed", renamed.disc);
+    std::filesystem::rename(folder + "/e-renamed.bin", folder + "/e renamed data.bin");
+    std::string cue;
+    {
+        std::ifstream in(folder + "/e-renamed.cue", std::ios::binary);
+        cue.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    cue.replace(cue.find("e-renamed.bin"), std::strlen("e-renamed.bin"), "e renamed data.bin");
+    std::ofstream(folder + "/e-renamed.cue", std::ios::binary) << cue;
+    images.push_back(renamed);
 
     return images;
 }

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace bass::cd {
 namespace {
@@ -23,41 +24,72 @@ bool endsWithNoCase(const std::string& text, const std::string& suffix)
     return true;
 }
 
-// A temporary file that is removed when it goes out of scope.
-class TemporaryFile {
+// A private temporary folder, removed with everything in it when it goes out of scope.
+class TemporaryFolder {
 public:
-    explicit TemporaryFile(const std::string& contents)
+    TemporaryFolder()
     {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
-        // libcdio recognises a TOC by its ".toc" ending.
-        std::string pattern = (folder / "tamberlyn-XXXXXX.toc").string();
-        const int fd = mkstemps(pattern.data(), 4);
-        if (fd < 0)
-            return;
-        path_ = pattern;
-        std::size_t written = 0;
-        while (written < contents.size()) {
-            const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-            if (n <= 0)
-                break;
-            written += std::size_t(n);
-        }
-        ::close(fd);
-        if (written != contents.size())
-            path_.clear();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tamberlyn-disc-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
     }
-    ~TemporaryFile()
+    ~TemporaryFolder()
     {
+        std::error_code error;
         if (!path_.empty())
-            std::remove(path_.c_str());
+            std::filesystem::remove_all(path_, error);
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    bool valid() const { return !path_.empty(); }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
 };
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return in ? text.str() : std::string();
+}
+
+bool writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+// libcdio reads the data of "<name>.cue" from "<name>.bin" whatever the sheet's FILE line says.
+// When the sheet names another file, it is opened through a copy of the sheet beside a link
+// named to match (libcdio keeps the data file open, so the copy can go at once).
+CdioPtr openCueSheet(const std::string& path)
+{
+    static const std::regex fileLine(R"((?:^|\n)\s*FILE\s+(?:\"([^\"]*)\"|(\S+)))", std::regex::icase);
+    const std::string text = readText(path);
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), fileLine); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    const std::filesystem::path cue = std::filesystem::absolute(path);
+    if (names.size() != 1)
+        return CdioPtr(cdio_open_cue(path.c_str()));
+    const std::filesystem::path data = cue.parent_path() / names.front();
+    std::filesystem::path expected = cue;
+    expected.replace_extension(".bin");
+    std::error_code error;
+    if (data == expected || std::filesystem::equivalent(data, expected, error) || !std::filesystem::exists(data, error))
+        return CdioPtr(cdio_open_cue(path.c_str()));
+    TemporaryFolder folder;
+    if (!folder.valid() || !writeText(folder.path() / "image.cue", text))
+        return nullptr;
+    std::filesystem::create_symlink(data, folder.path() / "image.bin", error);
+    if (error)
+        return nullptr;
+    return CdioPtr(cdio_open_cue((folder.path() / "image.cue").c_str()));
+}
 
 } // namespace
 
@@ -100,18 +132,18 @@ CdioPtr openSource(const std::string& path)
 {
     switch (sourceKindOf(path)) {
     case SourceKind::CueImage:
-        return CdioPtr(cdio_open_cue(path.c_str()));
+        return openCueSheet(path);
     case SourceKind::TocImage: {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        const std::string text = readText(path);
+        if (text.empty())
             return nullptr;
-        std::ostringstream text;
-        text << in.rdbuf();
-        const std::string folder = std::filesystem::absolute(path).parent_path().string();
-        TemporaryFile copy(absolutizeTocFileNames(text.str(), folder));
-        if (copy.path().empty())
+        // libcdio recognises a TOC by its ".toc" ending.
+        TemporaryFolder folder;
+        const std::filesystem::path copy = folder.path() / "image.toc";
+        const std::string base = std::filesystem::absolute(path).parent_path().string();
+        if (!folder.valid() || !writeText(copy, absolutizeTocFileNames(text, base)))
             return nullptr;
-        return CdioPtr(cdio_open_cdrdao(copy.path().c_str()));
+        return CdioPtr(cdio_open_cdrdao(copy.c_str()));
     }
     case SourceKind::Device:
         break;
