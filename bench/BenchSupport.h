@@ -1,0 +1,23 @@
+#pragma once
+// Helpers of the audio benchmarks: running a piece of work in a child process and measuring its
+// wall time, CPU time and peak resident memory.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct ChildResult {
+    int exitStatus = -1;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;   // user + system of the child
+    long peakResidentKb = 0;
+};
+
+// Runs `work` in a forked child (its return value is the exit status).
+ChildResult runInChild(const std::function<int()>& work);
+// Runs a program with arguments in `folder` as a child process.
+ChildResult runProgram(const std::string& folder, const std::vector<std::string>& argv);
+
+} // namespace bench

@@ -1,0 +1,45 @@
+#pragma once
+// The sound output: ALSA's "default" PCM at 44.1 kHz, 16-bit stereo, interleaved.
+
+#include <alsa/asoundlib.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace bass::output {
+
+struct PcmDeleter {
+    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+};
+using PcmPtr = std::unique_ptr<snd_pcm_t, PcmDeleter>;
+
+struct MixerDeleter {
+    void operator()(snd_mixer_t* mixer) const { snd_mixer_close(mixer); }
+};
+using MixerPtr = std::unique_ptr<snd_mixer_t, MixerDeleter>;
+
+// Keeps libasound from printing its own diagnostics on standard error.
+void silenceAlsaDiagnostics();
+
+// True when the machine has at least one sound card.
+bool anySoundCard();
+
+class AlsaOutput {
+public:
+    enum class OpenResult { Ok, NoDevice, CannotOpen };
+    // Opens "default". NoDevice: no such device and no sound card at all; CannotOpen: a device is
+    // configured or present but refuses to open.
+    static OpenResult open(std::unique_ptr<AlsaOutput>& out);
+
+    // Writes interleaved frames, recovering from underruns. False when the device failed.
+    bool write(const std::int16_t* frames, std::size_t count);
+    // Throws away what has been written but not yet played.
+    void discard();
+    // The volume of the default card's master control in percent, or -1 without one.
+    static int mixerVolume();
+
+private:
+    PcmPtr pcm_;
+};
+
+} // namespace bass::output

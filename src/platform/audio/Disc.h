@@ -1,0 +1,46 @@
+#pragma once
+// A disc as found in a drive: its table of contents and CD-TEXT block, read once when the disc is
+// opened. Readers open handles of their own on the same source, so a disc can be read by several
+// streams at once. When the disc leaves the drive it is marked removed and every read fails.
+
+#include "platform/audio/CdioHandles.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bass::cd {
+
+inline constexpr std::size_t kSectorBytes = 2352;
+
+struct TrackEntry {
+    lsn_t firstSector = 0;
+    std::uint32_t sectors = 0;
+    bool audio = true;
+};
+
+class Disc {
+public:
+    // Reads the disc behind `source` (a device or image path); null when there is no readable disc.
+    static std::shared_ptr<Disc> open(const std::string& source, bool isImage);
+
+    const std::string& source() const { return source_; }
+    bool isImage() const { return isImage_; }
+    const std::vector<TrackEntry>& tracks() const { return tracks_; }
+    // The CD-TEXT block (NUL-terminated strings, an empty one last); empty when the disc has none.
+    const std::string& cdTextBlock() const { return cdText_; }
+
+    void markRemoved() { removed_ = true; }
+    bool removed() const { return removed_; }
+
+private:
+    Disc() = default;
+    std::string source_;
+    bool isImage_ = false;
+    std::vector<TrackEntry> tracks_;
+    std::string cdText_;
+    std::atomic<bool> removed_{false};
+};
+
+} // namespace bass::cd

@@ -1,0 +1,61 @@
+#include "platform/audio/VirtualDrive.h"
+
+#include <filesystem>
+
+namespace bass::cd {
+
+VirtualDrive::VirtualDrive(std::string imagePath) : imagePath_(std::move(imagePath)) {}
+
+std::string VirtualDrive::description() const
+{
+    return "Tamberlyn Virtual CD (" + std::filesystem::path(imagePath_).stem().string() + ")";
+}
+
+bool VirtualDrive::info(CdDriveInfo& info)
+{
+    // Reported like a 40x CD-ROM drive with a 2 MB cache that reads CD-TEXT.
+    info.flags = kCdCapReadCdR | kCdCapReadCdRw | kCdCapReadCdRwMethod2 | kCdCapMode2Form1 | kCdCapMode2Form2
+                 | kCdCapMultiSession | kCdCapCdAudio | kCdCapAccurateStream;
+    info.canOpen = 1;
+    info.canLock = 1;
+    info.maxReadSpeed = 40 * 1764 / 10;
+    info.cacheSize = 2048;
+    info.canReadCdText = 1;
+    return true;
+}
+
+int VirtualDrive::door(DWORD action)
+{
+    switch (action) {
+    case kDoorOpen:
+        if (locked_)
+            return kErrNotAvailable;
+        open_ = true;
+        if (disc_)
+            disc_->markRemoved();
+        disc_.reset();
+        return kErrOk;
+    case kDoorClose:
+        open_ = false;
+        return kErrOk;
+    case kDoorLock:
+        locked_ = true;
+        return kErrOk;
+    case kDoorUnlock:
+        locked_ = false;
+        return kErrOk;
+    default:
+        return kErrIllegalParam;
+    }
+}
+
+std::shared_ptr<Disc> VirtualDrive::disc()
+{
+    if (open_)
+        return nullptr;
+    if (!disc_)
+        disc_ = Disc::open(imagePath_, true);
+    return disc_;
+}
+
+} // namespace bass::cd

@@ -1,0 +1,28 @@
+#pragma once
+// A drive whose tray holds one disc image. Opening the door takes the disc out (every stream
+// reading it fails from then on), closing puts it back, and a locked door does not open.
+
+#include "platform/audio/Drive.h"
+
+namespace bass::cd {
+
+class VirtualDrive final : public Drive {
+public:
+    explicit VirtualDrive(std::string imagePath);
+    std::string description() const override;
+    bool info(CdDriveInfo& info) override;
+    int door(DWORD action) override;
+    bool doorIsOpen() override { return open_; }
+    bool doorIsLocked() override { return locked_; }
+    std::shared_ptr<Disc> disc() override;
+
+    const std::string& imagePath() const { return imagePath_; }
+
+private:
+    std::string imagePath_;
+    bool open_ = false;
+    bool locked_ = false;
+    std::shared_ptr<Disc> disc_;
+};
+
+} // namespace bass::cd

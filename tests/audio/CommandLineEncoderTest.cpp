@@ -1,0 +1,176 @@
+// Command-line encoders started on a decoding stream: real lame and oggenc, the WAVE stream they
+// are fed, program lookup, argument safety and failures.
+
+#include "MediaProbe.h"
+#include "TestImages.h"
+#include "platform/audio/SystemAudioLibrary.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace bass;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class CommandLineEncoderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(images_.isValid());
+        ASSERT_TRUE(programFolder_.isValid());
+        discs_ = audiotest::writeTestImages(images_.path().toStdString());
+        library_ = createSystemAudioLibrary(programFolder(), {images_.path().toStdString()}, false);
+    }
+
+    std::string programFolder() const { return programFolder_.path().toStdString(); }
+
+    // A shell script named `name` in the program folder.
+    void writeScript(const std::string& name, const std::string& body)
+    {
+        const std::string path = programFolder() + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        ::chmod(path.c_str(), 0755);
+    }
+
+    // Runs the converter's loop: a decoding stream read in 256 KiB chunks while the encoder runs.
+    // Returns the PCM read and the result of stopping the encoder.
+    std::pair<std::string, BOOL> convert(DWORD track, const EncoderCommand& command, bool expectStart = true)
+    {
+        const HSTREAM stream = library_->cdStreamCreate(0, track, kStreamDecodeAutoFree);
+        EXPECT_NE(stream, 0u);
+        const HENCODE encoder = library_->encodeStart(stream, command, 0);
+        EXPECT_EQ(encoder != 0, expectStart) << library_->errorGetCode();
+        std::string pcm, buffer(262144, '\0');
+        while (library_->channelIsActive(stream)) {
+            const int n = library_->channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+            if (n <= 0)
+                break;
+            pcm.append(buffer.data(), std::size_t(n));
+        }
+        const BOOL stopped = library_->encodeStop(stream);
+        library_->streamFree(stream);
+        return {pcm, stopped};
+    }
+
+    double trackSeconds(DWORD track) const { return double(discs_[0].disc.tracks[track].sectors.size()) / 176400.0; }
+
+    QTemporaryDir images_;
+    QTemporaryDir programFolder_;
+    std::vector<audiotest::TestImage> discs_;
+    std::unique_ptr<AudioLibrary> library_;
+};
+
+struct RealEncoder {
+    const char* name;
+    EncoderCommand (*command)(const std::string& output);
+    const char* extension;
+    const char* codec;
+};
+
+class RealEncoderTest : public CommandLineEncoderTest, public ::testing::WithParamInterface<RealEncoder> {};
+
+TEST_P(RealEncoderTest, ProducesAFileOfTheTracksDuration)
+{
+    const RealEncoder& encoder = GetParam();
+    const std::string output = programFolder() + "/Ripped Audio/TRACK3." + encoder.extension;
+    std::filesystem::create_directories(programFolder() + "/Ripped Audio");
+    const auto [pcm, stopped] = convert(2, encoder.command(output));
+    EXPECT_TRUE(stopped) << library_->errorGetCode();
+    EXPECT_EQ(pcm.size(), discs_[0].disc.tracks[2].sectors.size());
+    const audiotest::MediaInfo info = audiotest::probeMedia(output);
+    ASSERT_TRUE(info.opened) << output;
+    EXPECT_EQ(info.codec, encoder.codec);
+    EXPECT_NEAR(info.decodedSeconds, trackSeconds(2), 0.06);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, RealEncoderTest,
+    ::testing::Values(
+        // The MP3 line as the program composes it, split into program and arguments.
+        RealEncoder{"lame", [](const std::string& out) {
+                        return EncoderCommand{"lame.exe -b 128 - \"" + out + "\"", "lame.exe", {"-b", "128", "-", out}};
+                    }, "mp3", "mp3"},
+        // The OGG line given as text only: split as Windows splits a command line.
+        RealEncoder{"oggenc", [](const std::string& out) {
+                        return EncoderCommand{"oggenc.exe --managed -b 128 -  -o \"" + out + "\"", "", {}};
+                    }, "ogg", "vorbis"}),
+    [](const ::testing::TestParamInfo<RealEncoder>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineEncoderTest, EncoderReceivesAWaveHeaderThenEveryByteRead)
+{
+    writeScript("capture.exe", "cat > \"$(dirname \"$0\")/stdin.raw\"\n");
+    const auto [pcm, stopped] = convert(1, {"capture.exe", "capture.exe", {}});
+    EXPECT_TRUE(stopped);
+    const std::string received = readFile(programFolder() + "/stdin.raw");
+    ASSERT_EQ(received.size(), 44 + pcm.size());
+    const unsigned char expectedHeader[44] = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E', 'f',
+                                              'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0,
+                                              0x10, 0xB1, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(received.data(), expectedHeader, 44), 0);
+    EXPECT_TRUE(received.substr(44) == pcm);
+    EXPECT_TRUE(pcm == audiotest::trackBytes(discs_[0].disc, 1));
+}
+
+TEST_F(CommandLineEncoderTest, AFolderNameWithQuotesAndBlanksCannotAddAnArgument)
+{
+    writeScript("args.exe", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\ncat > /dev/null\n");
+    const std::string output = "/tmp/a \" -q 0 -o \"b/TRACK1.mp3";
+    const auto [pcm, stopped] = convert(0, {"args.exe -b 128 - \"" + output + "\"", "args.exe", {"-b", "128", "-", output}});
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(readFile(programFolder() + "/args.txt"), "-b\n128\n-\n" + output + "\n");
+}
+
+TEST_F(CommandLineEncoderTest, CommandLineTextIsSplitAsWindowsSplitsIt)
+{
+    writeScript("args.exe", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\ncat > /dev/null\n");
+    const auto [pcm, stopped] = convert(0, {"args.exe --managed -b 192 -  -o \"C:\\Ripped Audio\\TRACK1.ogg\"", "", {}});
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(readFile(programFolder() + "/args.txt"), "--managed\n-b\n192\n-\n-o\nC:\\Ripped Audio\\TRACK1.ogg\n");
+}
+
+TEST_F(CommandLineEncoderTest, AMissingProgramFailsToStartWithACode)
+{
+    const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    EXPECT_EQ(library_->encodeStart(stream, {"nosuchencoder.exe -", "nosuchencoder.exe", {"-"}}, 0), 0u);
+    EXPECT_EQ(library_->errorGetCode(), kErrFileOpen);
+    char buffer[20000];
+    EXPECT_GT(library_->channelGetData(stream, buffer, sizeof buffer), 0);  // the track still reads
+}
+
+TEST_F(CommandLineEncoderTest, AnEncoderThatFailsLeavesItsCodeForTheNextErrorQuery)
+{
+    writeScript("broken.exe", "cat > /dev/null\nexit 3\n");
+    const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(library_->encodeStart(stream, {"broken.exe -", "broken.exe", {"-"}}, 0), 0u);
+    char buffer[20000];
+    while (library_->channelIsActive(stream))
+        ASSERT_GT(library_->channelGetData(stream, buffer, sizeof buffer), 0);
+    EXPECT_FALSE(library_->encodeStop(stream));
+    EXPECT_TRUE(library_->streamFree(stream));
+    EXPECT_EQ(library_->errorGetCode(), kErrCreate);
+    EXPECT_EQ(library_->errorGetCode(), kErrOk);
+}
+
+TEST_F(CommandLineEncoderTest, ProgramFolderComesBeforeThePath)
+{
+    writeScript("lame.exe", "cat > /dev/null\ntouch \"$(dirname \"$0\")/local-lame-ran\"\n");
+    const auto [pcm, stopped] = convert(0, {"lame.exe -", "lame.exe", {"-"}});
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(std::filesystem::exists(programFolder() + "/local-lame-ran"));
+}
+
+} // namespace

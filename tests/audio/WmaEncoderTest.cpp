@@ -1,0 +1,121 @@
+// The WMA encoder: offered bit rates, files read back with FFmpeg, tags, and refusals.
+
+#include "MediaProbe.h"
+#include "TestImages.h"
+#include "platform/audio/SystemAudioLibrary.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace bass;
+
+class WmaEncoderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        discs_ = audiotest::writeTestImages(folder_.path().toStdString());
+        library_ = createSystemAudioLibrary(folder_.path().toStdString(), {folder_.path().toStdString()}, false);
+    }
+
+    std::string path(const std::string& name) const { return folder_.path().toStdString() + "/" + name; }
+
+    // Encodes track `track` of drive 0 into `file` as the WMA extractor does, 20,000 bytes at a time.
+    void encodeTrack(DWORD track, DWORD bitrate, const std::string& file,
+                     const std::vector<std::pair<std::string, std::string>>& tags)
+    {
+        const HWMENCODE encoder = library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, bitrate, file.c_str());
+        ASSERT_NE(encoder, 0u) << library_->errorGetCode();
+        for (const auto& [name, text] : tags)
+            ASSERT_TRUE(library_->wmaEncodeSetTag(encoder, name.c_str(), text.c_str()));
+        ASSERT_TRUE(library_->wmaEncodeSetTag(encoder, "", ""));
+        const HSTREAM stream = library_->cdStreamCreate(0, track, kStreamDecodeAutoFree);
+        ASSERT_NE(stream, 0u);
+        std::string buffer(20000, '\0');
+        while (library_->channelIsActive(stream)) {
+            const int n = library_->channelGetData(stream, buffer.data(), 20000);
+            ASSERT_GT(n, 0);
+            ASSERT_TRUE(library_->wmaEncodeWrite(encoder, buffer.data(), DWORD(n)));
+        }
+        library_->wmaEncodeClose(encoder);
+        EXPECT_EQ(library_->errorGetCode(), kErrOk);
+        library_->streamFree(stream);
+    }
+
+    double trackSeconds(DWORD track) const { return double(discs_[0].disc.tracks[track].sectors.size()) / 176400.0; }
+
+    QTemporaryDir folder_;
+    std::vector<audiotest::TestImage> discs_;
+    std::unique_ptr<AudioLibrary> library_;
+};
+
+TEST_F(WmaEncoderTest, OffersItsBitratesHighestFirstWith128KbpsFifth)
+{
+    const DWORD* rates = library_->wmaEncodeGetRates(44100, 0);
+    ASSERT_NE(rates, nullptr);
+    std::vector<DWORD> list;
+    for (; *rates != 0; ++rates)
+        list.push_back(*rates);
+    EXPECT_EQ(list, (std::vector<DWORD>{320000, 256000, 192000, 160000, 128000, 96000, 64000, 48000, 32000}));
+}
+
+TEST_F(WmaEncoderTest, EveryOfferedBitrateGivesAFileOfThatBitrateAndTheTracksDuration)
+{
+    const DWORD* rates = library_->wmaEncodeGetRates(44100, 0);
+    ASSERT_NE(rates, nullptr);
+    for (; *rates != 0; ++rates) {
+        const std::string file = path("rate" + std::to_string(*rates) + ".wma");
+        encodeTrack(2, *rates, file, {});
+        const audiotest::MediaInfo info = audiotest::probeMedia(file);
+        ASSERT_TRUE(info.opened) << *rates;
+        EXPECT_EQ(info.codec, "wmav2");
+        EXPECT_EQ(info.streamBitrate, *rates);
+        EXPECT_NEAR(info.decodedSeconds, trackSeconds(2), 0.1) << *rates;
+        EXPECT_NEAR(info.duration, trackSeconds(2), 0.1) << *rates;
+        // Over the whole file: the audio at its rate plus no more than 4 KB of ASF header and index.
+        EXPECT_NEAR(double(info.fileBitrate), double(*rates), 0.01 * *rates + 8 * 4096 / trackSeconds(2))
+            << "file bit rate at " << *rates;
+    }
+}
+
+TEST_F(WmaEncoderTest, TheEightTagNamesLandAsAsfTags)
+{
+    const std::string file = path("TRACK1.WMA");
+    encodeTrack(1, 128000, file,
+                {{"Title", "Intro"}, {"Author", "The Band"}, {"WM/AlbumTitle", "Best Of"}, {"Description", "Live"},
+                 {"Rating", "5"}, {"Copyright", "(c) 2010"}, {"WM/Genre", "Rock"}, {"WM/Year", "2010"}});
+    const audiotest::MediaInfo info = audiotest::probeMedia(file);
+    ASSERT_TRUE(info.opened);
+    // FFmpeg's ASF reader gives some ASF names its own generic names.
+    const std::map<std::string, std::string> expected = {
+        {"Title", "Intro"}, {"artist", "The Band"}, {"album", "Best Of"}, {"comment", "Live"},
+        {"Rating", "5"},    {"Copyright", "(c) 2010"}, {"genre", "Rock"}, {"WM/Year", "2010"}};
+    for (const auto& [name, text] : expected) {
+        ASSERT_TRUE(info.tags.count(name)) << name;
+        EXPECT_EQ(info.tags.at(name), text) << name;
+    }
+}
+
+TEST_F(WmaEncoderTest, RefusesABitrateItDoesNotOfferAndAFileItCannotCreate)
+{
+    EXPECT_EQ(library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, 100000, path("x.wma").c_str()), 0u);
+    EXPECT_EQ(library_->errorGetCode(), kErrIllegalParam);
+    EXPECT_EQ(library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, 128000, path("missing/x.wma").c_str()), 0u);
+    EXPECT_EQ(library_->errorGetCode(), kErrCreate);
+}
+
+TEST_F(WmaEncoderTest, AClosedEncoderIsAnInvalidHandle)
+{
+    const HWMENCODE encoder = library_->wmaEncodeOpenFile(44100, 0, 64000, path("y.wma").c_str());
+    ASSERT_NE(encoder, 0u);
+    library_->wmaEncodeClose(encoder);
+    char pcm[400] = {};
+    EXPECT_FALSE(library_->wmaEncodeWrite(encoder, pcm, sizeof pcm));
+    EXPECT_EQ(library_->errorGetCode(), kErrHandle);
+    const audiotest::MediaInfo info = audiotest::probeMedia(path("y.wma"));
+    EXPECT_TRUE(info.opened);
+}
+
+} // namespace
