@@ -1,5 +1,6 @@
 // Process start: one copy per desktop session, then the main window.
 #include "app/frmMain.h"
+#include "platform/audio/SystemAudioLibrary.h"
 #include "platform/dialogs/QtMessageBoxes.h"
 #include "platform/movie/MovieControl.h"
 #include "platform/shell/SingleInstance.h"
@@ -23,15 +24,21 @@ int main(int argc, char** argv)
     platform::installMessageBoxes(&messageBoxes);
 
     const QString programFolder = QCoreApplication::applicationDirPath();
+    const std::unique_ptr<bass::AudioLibrary> audio = bass::createSystemAudioLibrary(programFolder.toStdString());
+    bass::installAudioLibrary(audio.get());
+
     frmMain window(programFolder, platform::screenTwips());
     messageBoxes.setOwner(&window);
-    if (!window.Load())
+    if (!window.Load()) {
+        bass::installAudioLibrary(nullptr);
         return 1;
+    }
 
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     const int result = QApplication::exec();
     platform::installMessageBoxes(nullptr);
+    bass::installAudioLibrary(nullptr);
     return result;
 }
