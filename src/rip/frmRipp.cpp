@@ -4,6 +4,7 @@
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/skin/SkinEngine.h"
 #include "rip/RipNaming.h"
 #include "rip/RipState.h"
 
@@ -19,6 +20,8 @@ frmRipp::frmRipp(frmMain& owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::WindowModal);
     setFixedSize(410, 151);
+    if (owner.SkinEngine)
+        setStyleSheet(owner.SkinEngine->styleSheet());  // the look of the main window's panels
     createControls();
     Form_Load();
 }
