@@ -1,5 +1,7 @@
 #include "TestImages.h"
 
+#include "discgen/Synth.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,13 @@ std::vector<TestImage> writeTestImages(const std::string& folder)
     cue.replace(cue.find("e-renamed.bin"), std::strlen("e-renamed.bin"), "e renamed data.bin");
     std::ofstream(folder + "/e-renamed.cue", std::ios::binary) << cue;
     images.push_back(renamed);
+
+    // Synthesised music (its byte order is what paranoia would guess at for a real drive).
+    TestImage music{"f-music.cue", {}, {}};
+    discgen::Piece piece{"Short", 160, {12, 15, 19, 24, 19, 15, 12, -1}, {0, 5}, 0, 1};
+    music.disc.tracks = {{true, discgen::renderPiece(piece), {}, {}}};
+    discgen::writeCueImage(folder, "f-music", music.disc);
+    images.push_back(music);
 
     return images;
 }

@@ -20,6 +20,7 @@ struct TestImage {
 //  2 "c-data.cue":  a data track first and last around two audio tracks, no CD-TEXT
 //  3 "d-text.toc":  two audio tracks with CD-TEXT (cdrdao TOC)
 //  4 "e-renamed.cue": the tracks of "b-plain" in a CUE sheet whose data file has another name
+//  5 "f-music.cue": one short synthesised piece
 std::vector<TestImage> writeTestImages(const std::string& folder);
 
 // Track `index` of a described disc as bytes.
