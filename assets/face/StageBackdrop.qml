@@ -7,6 +7,9 @@ Rectangle {
 
     property string heading: ""
     property bool discOnShow: true
+    // The disc turns while the user is about; it rests when nobody has touched the face for a
+    // while, so the face costs nothing when the program sits idle.
+    property bool userActive: true
 
     radius: 12
     border.width: 1
@@ -63,7 +66,7 @@ Rectangle {
         height: 250
         anchors.horizontalCenter: parent.horizontalCenter
         y: 80
-        spinning: stage.discOnShow
+        spinning: stage.discOnShow && stage.userActive
     }
 
     Text {

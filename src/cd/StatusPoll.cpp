@@ -10,6 +10,15 @@
 
 namespace {
 
+// Writes a door box. Unchanged boxes are left alone: a repaint here would repaint the face and
+// every panel over it, 20 times a second.
+void setDoorBox(QCheckBox* box, bool on)
+{
+    const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
+    if (box->checkState() != state)
+        box->setCheckState(state);
+}
+
 void showNothingPlaying(cd::TrackPanel& panel)
 {
     panel.SliderPosition->setValue(0);
@@ -22,12 +31,11 @@ void frmMain::tmrPlaybackPosition_Timer()
 {
     try {
         const auto drive = bass::DWORD(DriveIndex);
-        auto& doorOpenBox = *cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen];
-        doorOpenBox.setCheckState(bass::BASS_CD_DoorIsOpen(drive) ? Qt::Checked : Qt::Unchecked);
-        cdDrivePanel.chkRWFlags[cd::kBoxDriveIsLocked]->setCheckState(
-            bass::BASS_CD_DoorIsLocked(drive) ? Qt::Checked : Qt::Unchecked);
+        QCheckBox* doorOpenBox = cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen];
+        setDoorBox(doorOpenBox, bass::BASS_CD_DoorIsOpen(drive) != 0);
+        setDoorBox(cdDrivePanel.chkRWFlags[cd::kBoxDriveIsLocked], bass::BASS_CD_DoorIsLocked(drive) != 0);
 
-        const bool doorOpen = doorOpenBox.checkState() == Qt::Checked;
+        const bool doorOpen = doorOpenBox->checkState() == Qt::Checked;
         if (rowCount() == 0 && !doorOpen) {
             RefreshTrackList();
         } else if (rowCount() > 0 && doorOpen) {

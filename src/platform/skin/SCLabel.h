@@ -10,5 +10,10 @@ public:
     SCLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
     QString Caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
+    // An unchanged caption is not set again, so the label is not repainted.
+    void setCaption(const QString& caption)
+    {
+        if (caption != text())
+            setText(caption);
+    }
 };
