@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "\
 qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-layouts, \
 qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, \
 qml6-module-qtquick-shapes, qt6-qpa-plugins, fonts-dejavu-core, fonts-dejavu-extra")
-# The MP3 and Ogg Vorbis encoders; a CHM viewer opens the help.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "lame, vorbis-tools")
+# The MP3 and Ogg Vorbis encoders; xdg-open hands the help file to the desktop's CHM viewer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "lame, vorbis-tools, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")
 include(CPack)
