@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -123,6 +125,30 @@ TEST_F(HelpFileTest, UnpacksToTheSourcesByteForByte)
         ASSERT_FALSE(unpacked.isEmpty());
         EXPECT_EQ(unpacked, readAll(kSourceDir + QLatin1Char('/') + name));
     }
+}
+
+// Every page can be reached from the table of contents, and every entry there names a page that exists.
+TEST_F(HelpFileTest, TableOfContentsReachesEveryPage)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess extract;
+    extract.start(QStringLiteral(TAMBERLYN_EXTRACT_CHMLIB), {kHelpFile, out.path()});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    const QString contents = QString::fromUtf8(readAll(out.filePath(QStringLiteral("toc.hhc"))));
+    ASSERT_FALSE(contents.isEmpty());
+
+    QSet<QString> linked;
+    static const QRegularExpression local(QStringLiteral(R"(<param name="Local" value="([^"#]+)(#[^"]*)?">)"));
+    for (auto match = local.globalMatch(contents); match.hasNext();)
+        linked.insert(match.next().captured(1));
+    for (const QString& name : helpContentFiles()) {
+        if (name.endsWith(QLatin1String(".html"))) {
+            EXPECT_TRUE(linked.contains(name)) << name.toStdString() << " is not in the table of contents";
+        }
+    }
+    for (const QString& name : linked)
+        EXPECT_TRUE(directory.entries.contains(QLatin1Char('/') + name)) << name.toStdString();
 }
 
 TEST(ChmDirectoryTest, RejectsFilesThatAreNotCompiledHelp)
