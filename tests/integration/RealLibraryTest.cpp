@@ -1,0 +1,164 @@
+// The main window on the real audio library with the demo disc in its virtual drive, sound going
+// to ALSA's file plugin: the disc is listed with its CD-TEXT, a double click plays, the next row
+// follows at a track's end, and rips give the disc's samples and playable files.
+#include "AlsaCapture.h"
+#include "MediaProbe.h"
+#include "platform/audio/SystemAudioLibrary.h"
+#include "platform/audio/modBass.h"
+#include "rip/frmRipp.h"
+#include "support/MainWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gmock/gmock.h>
+
+namespace {
+
+const std::string kProgramFolder = TAMBERLYN_PROGRAM_DIR;
+
+class RealLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        audio = bass::createSystemAudioLibrary(kProgramFolder, {kProgramFolder + "/Virtual Drives"}, false);
+        previous = bass::installAudioLibrary(audio.get());
+        window = std::make_unique<frmMain>(QString::fromStdString(kProgramFolder), platform::Twips{15, 15});
+        ASSERT_TRUE(window->Load());
+        window->generalOptions.txtExtractPath->setText(output.path());
+    }
+    void TearDown() override
+    {
+        window->close();
+        window.reset();
+        bass::installAudioLibrary(previous);
+    }
+
+    // Lets events in until `done` holds or `milliseconds` pass.
+    static bool waitFor(const std::function<bool()>& done, int milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        return done();
+    }
+
+    void checkRow(int row) { window->trackPanel.lsTracks->topLevelItem(row)->setCheckState(0, Qt::Checked); }
+
+    // Rips the checked rows in the ripping window, as the face's Rip command does after its second.
+    void rip()
+    {
+        frmRipp ripping(*window);
+        ripping.tmrRipp->stop();
+        ripping.RunRipJob();
+    }
+
+    // The disc's own samples of `track`, read through a decoding stream.
+    static QByteArray discSamples(int track)
+    {
+        QByteArray samples;
+        const bass::HSTREAM stream = bass::BASS_CD_StreamCreate(0, bass::DWORD(track), bass::kStreamDecodeAutoFree);
+        std::vector<char> buffer(65536);
+        while (bass::BASS_ChannelIsActive(stream) != bass::kActiveStopped) {
+            const int got = bass::BASS_ChannelGetData(stream, buffer.data(), bass::DWORD(buffer.size()));
+            if (got <= 0)
+                break;
+            samples.append(buffer.data(), got);
+        }
+        bass::BASS_ChannelStop(stream);
+        bass::BASS_StreamFree(stream);
+        return samples;
+    }
+
+    audiotest::AlsaCapture capture;  // HOME with the capturing .asoundrc, before the library opens ALSA
+    fakes::RecordingMessageBoxes boxes;
+    QTemporaryDir output;
+    std::unique_ptr<bass::AudioLibrary> audio;
+    bass::AudioLibrary* previous = nullptr;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(RealLibraryTest, TheDemoDiscIsListedWithItsCdText)
+{
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(window->cdDrivePanel.cmbCDDrives->count(), 1);
+    EXPECT_THAT(window->cdDrivePanel.cmbCDDrives->itemText(0).toStdString(), ::testing::StartsWith("D: "));
+    EXPECT_EQ(window->rowCount(), 5);
+    EXPECT_EQ(window->trackPanel.txtCDArtist->text(), QStringLiteral("The Tamberlyn Ensemble"));
+    EXPECT_EQ(window->trackPanel.txtCDAlbum->text(), QStringLiteral("Lanterns and Rivers"));
+    EXPECT_EQ(window->cdDrivePanel.lblMaxReadSpeed->Caption().isEmpty(), false);
+}
+
+TEST_F(RealLibraryTest, ADoubleClickPlaysAndTheNextRowFollowsAtTheEnd)
+{
+    window->selectRow(4);
+    window->lsTracks_DblClick();
+    ASSERT_TRUE(waitFor([&] { return capture.captured().size() > 176400 / 4; }, 3000)) << "nothing was heard";
+
+    // Near the end of the last row's track: the continuation wraps to the first row.
+    const auto length = bass::BASS_StreamGetLength(window->PlaybackChannel);
+    bass::BASS_ChannelSetPosition(window->PlaybackChannel, length - 176400 / 4);
+    const bass::HSTREAM first = window->PlaybackChannel;
+    EXPECT_TRUE(waitFor([&] { return window->PlaybackChannel != first && window->selectedRow() == 0; }, 4000));
+    EXPECT_EQ(bass::BASS_ChannelIsActive(window->PlaybackChannel), bass::kActivePlaying);
+}
+
+TEST_F(RealLibraryTest, AWavRipHoldsTheDiscsSamples)
+{
+    window->formatPanel.optExtractMode[settings::kFormatWav]->setChecked(true);
+    checkRow(1);
+    rip();
+    QFile file(output.filePath(QStringLiteral("TRACK2.WAV")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray wav = file.readAll();
+    const QByteArray samples = discSamples(1);
+    ASSERT_GT(samples.size(), 0);
+    EXPECT_EQ(wav.size(), samples.size() + 44);
+    EXPECT_TRUE(wav.mid(44) == samples);
+    EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path());
+}
+
+TEST_F(RealLibraryTest, EncodedRipsDecodeToTheTracksDuration)
+{
+    struct Case {
+        int format;
+        const char* file;
+    };
+    const Case cases[] = {{settings::kFormatIpod, "TRACK1.mp3"}, {settings::kFormatOgg, "TRACK1.ogg"},
+                          {settings::kFormatWma, "TRACK1.WMA"}};
+    checkRow(0);
+    const double seconds = double(bass::BASS_CD_GetTrackLength(0, 0)) / 176400.0;
+    for (const Case& c : cases) {
+        window->formatPanel.optExtractMode[std::size_t(c.format)]->setChecked(true);
+        rip();
+        const audiotest::MediaInfo info = audiotest::probeMedia(output.filePath(QString::fromLatin1(c.file)).toStdString());
+        ASSERT_TRUE(info.opened) << c.file;
+        EXPECT_NEAR(info.decodedSeconds, seconds, 0.2) << c.file;
+        EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path()) << c.file;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(kProgramFolder) + QStringLiteral("/Errors.log")));
+}
+
+TEST_F(RealLibraryTest, AMissingEncoderIsLoggedAndNotCounted)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    window->formatPanel.optExtractMode[settings::kFormatMp3]->setChecked(true);
+    window->formatPanel.cmbMP3CBitrate->setCurrentIndex(0);
+    checkRow(0);
+    rip();
+    qputenv("PATH", path);
+    qunsetenv("XDG_STATE_HOME");
+    EXPECT_FALSE(QFile::exists(output.filePath(QStringLiteral("TRACK1.mp3"))));
+    const QString text = boxes.shown.back().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("0 Tracks have been Ripped to "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Errors.log"))) << text.toStdString();
+}
+
+} // namespace
