@@ -77,11 +77,15 @@ int main(int argc, char** argv)
     const std::filesystem::path root = pattern;
     const std::filesystem::path image = root / "image";
     std::filesystem::create_directories(image);
-    discgen::DiscContent disc;
-    const std::size_t total = minutes * 60 * 75;
-    for (std::size_t t = 0; t < kTracks; ++t)
-        disc.tracks.push_back({true, discgen::noiseSectors(total / kTracks, std::uint32_t(t + 1)), {}, {}});
-    discgen::writeCueImage(image, "bench", disc);
+    {
+        // The image's samples are released before the children fork, so they do not count in
+        // their peak memory.
+        discgen::DiscContent disc;
+        const std::size_t total = minutes * 60 * 75;
+        for (std::size_t t = 0; t < kTracks; ++t)
+            disc.tracks.push_back({true, discgen::noiseSectors(total / kTracks, std::uint32_t(t + 1)), {}, {}});
+        discgen::writeCueImage(image, "bench", disc);
+    }
     const std::string cue = (image / "bench.cue").string();
 
     const auto fresh = [&](const char* name) {
