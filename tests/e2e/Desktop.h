@@ -22,6 +22,8 @@ public:
     bool waitForNoWindow(const QString& title, int timeoutMs) const;
     // Screen rectangle of a window (empty when it is gone).
     QRect geometry(const QString& window) const;
+    // The titles of all mapped windows, for failure messages.
+    QStringList windowTitles() const;
 
     // Moves the pointer to (x, y) inside `window` and presses and releases the left button.
     bool click(const QString& window, int x, int y) const;

@@ -3,6 +3,8 @@
 #include "FaceLayout.h"
 #include "Tools.h"
 
+#include <QFile>
+
 namespace e2e {
 namespace {
 
@@ -13,12 +15,15 @@ QString exactTitle(const QString& title)
 
 } // namespace
 
-ProgramSession::ProgramSession(const Desktop& desktop, const QProcessEnvironment& environment)
+ProgramSession::ProgramSession(const Desktop& desktop, const QProcessEnvironment& environment,
+                               const QString& errorLog)
     : desktop_(desktop)
+    , errorLog_(errorLog)
 {
     process_.setProcessEnvironment(environment);
     process_.setProgram(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/tamberlyn"));
     process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(errorLog, QIODevice::Append);
 }
 
 ProgramSession::~ProgramSession()
@@ -49,17 +54,36 @@ QString ProgramSession::start()
             return !window_.isEmpty() || !running();
         },
         20000);
-    if (window_.isEmpty())
-        return QStringLiteral("no window titled Tamberlyn appeared; the program wrote: ") + QString::fromLocal8Bit(errors());
+    if (window_.isEmpty()) {
+        return QStringLiteral("no window titled Tamberlyn appeared (%1; on screen: %2); the program wrote: %3")
+            .arg(ending(),
+                 desktop_.windowTitles().join(QStringLiteral(", ")), QString::fromLocal8Bit(errors()));
+    }
     // The face is drawn once the window has its size.
     if (!waitUntil([&] { return desktop_.geometry(window_).size() == QSize(700, 603); }, 5000))
         return QStringLiteral("the main window does not get its 700 x 603 size");
     return {};
 }
 
-QByteArray ProgramSession::errors()
+bool ProgramSession::running()
 {
-    return process_.readAllStandardError();
+    // Without an event loop, QProcess learns of the end only when asked.
+    return process_.state() != QProcess::NotRunning && !process_.waitForFinished(0);
+}
+
+QString ProgramSession::ending()
+{
+    if (running())
+        return QStringLiteral("still running");
+    if (process_.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("crashed");
+    return QStringLiteral("ended with exit code %1").arg(process_.exitCode());
+}
+
+QByteArray ProgramSession::errors() const
+{
+    QFile log(errorLog_);
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 bool ProgramSession::click(QPoint control) const

@@ -14,7 +14,8 @@ namespace e2e {
 
 class ProgramSession {
 public:
-    ProgramSession(const Desktop& desktop, const QProcessEnvironment& environment);
+    // What the program writes to standard error goes to the file `errorLog`.
+    ProgramSession(const Desktop& desktop, const QProcessEnvironment& environment, const QString& errorLog);
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -24,9 +25,11 @@ public:
     QString window() const { return window_; }
     // Whether the audio-output failure box ("Digital output") came up during the start; it was answered.
     bool sawDigitalOutputBox() const { return digitalOutputBox_; }
-    bool running() const { return process_.state() != QProcess::NotRunning; }
+    bool running();
+    // How the program ended, for failure messages.
+    QString ending();
     // What the program wrote to its standard error so far.
-    QByteArray errors();
+    QByteArray errors() const;
 
     bool click(QPoint control) const;
     // Waits for the message box titled exactly `title`, answers it with Return and waits until it
@@ -43,6 +46,7 @@ public:
 private:
     const Desktop& desktop_;
     QProcess process_;
+    QString errorLog_;
     QString window_;
     bool digitalOutputBox_ = false;
 };

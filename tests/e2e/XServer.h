@@ -1,6 +1,6 @@
 #pragma once
 // A private X server (Xvfb) for one test: its own pointer, focus and screen, so tests that run at the
-// same time cannot disturb each other. Xvfb chooses a free display number itself.
+// same time cannot disturb each other.
 
 #include <QProcess>
 #include <QString>
