@@ -32,7 +32,10 @@ XServer::XServer()
         xvfb_.start(QStringLiteral("Xvfb"),
                     {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
                      QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     // No reset when the last client leaves: a restarted program would find the server
+                     // in the middle of its reset and fail to connect.
+                     QStringLiteral("-noreset")});
         if (!xvfb_.waitForStarted(5000)) {
             failure_ = QStringLiteral("Xvfb does not start: ") + xvfb_.errorString();
             return;
