@@ -4,6 +4,7 @@
 
 #include "EndToEndTest.h"
 #include "FaceLayout.h"
+#include "Tools.h"
 
 namespace e2e {
 namespace {
@@ -12,6 +13,16 @@ class PanelsTest : public EndToEndTest {};
 
 TEST_F(PanelsTest, EachViewShowsItsOwnPanelAndEachFormatItsOwnSettings)
 {
+    // The transport fades in once the program has told the face about the disc.
+    QImage transport = program().shot();
+    waitUntil(
+        [&] {
+            const QImage now = program().shot();
+            const bool still = sameArea(now, transport, face::playButtonArea);
+            transport = now;
+            return still;
+        },
+        2000, 200);
     saveShot(program().shot(), QStringLiteral("view-disc"));
 
     const struct {

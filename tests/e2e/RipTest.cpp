@@ -108,11 +108,7 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     ASSERT_TRUE(program().click(face::ripButton));
     const QString ripping = desktop().waitForWindow(QStringLiteral("^Ripping In Progress\\.\\.\\.$"), 5000);
     ASSERT_FALSE(ripping.isEmpty()) << "no ripping window";
-    // The window waits a second before it starts; catch it at work when it is not done too soon.
-    QImage atWork = program().shotWith(ripping);
-    const QImage waiting = atWork;
-    waitUntil([&] { atWork = program().shotWith(ripping); return atWork != waiting; }, 2500);
-    saveShot(atWork, QStringLiteral("rip-") + tag + QStringLiteral("-ripping"));
+    saveShot(program().shotWith(ripping), QStringLiteral("rip-") + tag + QStringLiteral("-ripping"));
     QImage completed;
     ASSERT_TRUE(program().answer(QStringLiteral("Ripping Completed"), 60000, &completed))
         << "no \"Ripping Completed\" box";
