@@ -105,15 +105,12 @@ QImage Desktop::screenshot() const
     return image;
 }
 
-} // namespace e2e
-
-namespace e2e {
-
 QStringList Desktop::windowTitles() const
 {
     QStringList titles;
     for (const QString& window : windows(QStringLiteral("."))) {
-        const ToolResult name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}, environment_);
+        const ToolResult name =
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}, environment_);
         titles << QLatin1Char('"') + QString::fromLocal8Bit(name.out.trimmed()) + QLatin1Char('"');
     }
     return titles;

@@ -21,7 +21,8 @@ void EndToEndTest::TearDown()
 
 void EndToEndTest::startProgram()
 {
-    program_ = std::make_unique<ProgramSession>(*desktop_, programEnvironment(), home_.path() + QStringLiteral("/program-errors.log"));
+    program_ = std::make_unique<ProgramSession>(*desktop_, programEnvironment(),
+                                                home_.path() + QStringLiteral("/program-errors.log"));
     const QString failure = program_->start();
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     // The .asoundrc gives ALSA a default device, so no audio-output failure is expected.
