@@ -18,6 +18,8 @@
 namespace e2e {
 namespace {
 
+constexpr int kOggFormat = 4;  // the last of the five format options
+
 struct RipCase {
     int format;          // position of the format option, top to bottom
     const char* name;    // for screenshots
@@ -78,7 +80,7 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
 
     clickAndSettle(face::outputFormatButton);
     clickAndSettle(panel::formatOption(c.format));
-    if (c.format == 4)
+    if (c.format == kOggFormat)
         chooseOggConstant96();
     if (HasFatalFailure())
         return;
@@ -88,11 +90,11 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     ASSERT_TRUE(program().answer(QStringLiteral("Done"), 5000, &done)) << "no \"Done\" box after Save settings";
     saveShot(done, QStringLiteral("rip-") + tag + QStringLiteral("-saved-box"));
 
-    QMap<QString, QString> saved = readSettings(home().hivePath());
+    const QMap<QString, QString> saved = readSettings(home().hivePath());
     EXPECT_EQ(saved.size(), 18);
     EXPECT_EQ(saved.value(QStringLiteral("File Format")), QString::number(c.format));
     EXPECT_EQ(saved.value(QStringLiteral("Extract Path")), home().ripFolder());
-    if (c.format == 4) {
+    if (c.format == kOggFormat) {
         EXPECT_EQ(saved.value(QStringLiteral("OGG CBR Check")), QStringLiteral("True"));
         EXPECT_EQ(saved.value(QStringLiteral("OGG CBR Bitrate")), QStringLiteral("7"));  // "96 Kbps"
     }
