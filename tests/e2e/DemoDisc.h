@@ -1,0 +1,15 @@
+#pragma once
+// What the demo disc in the program folder holds, from the generator that made it: each track's PCM
+// (44.1 kHz, 16-bit, stereo, little-endian) and its length.
+
+#include <QByteArray>
+
+namespace e2e::demodisc {
+
+inline constexpr int kTrackCount = 5;
+inline constexpr double kBytesPerSecond = 176400.0;
+
+QByteArray trackPcm(int track);  // 0-based
+double trackSeconds(int track);
+
+} // namespace e2e::demodisc
