@@ -24,7 +24,13 @@ protected:
     {
         audio = bass::createSystemAudioLibrary(kProgramFolder, {kProgramFolder + "/Virtual Drives"}, false);
         previous = bass::installAudioLibrary(audio.get());
-        window = std::make_unique<frmMain>(QString::fromStdString(kProgramFolder), platform::Twips{15, 15});
+        // The window's own folder is private, so Errors.log lands there; the library still finds
+        // the encoders and the demo disc of the build.
+        QFile face(windowFolder.filePath(QStringLiteral("Main.swf")));
+        ASSERT_TRUE(face.open(QIODevice::WriteOnly));
+        face.write("import QtQuick\nItem { width: 700; height: 603 }\n");
+        face.close();
+        window = std::make_unique<frmMain>(windowFolder.path(), platform::Twips{15, 15});
         ASSERT_TRUE(window->Load());
         window->generalOptions.txtExtractPath->setText(output.path());
     }
@@ -77,6 +83,7 @@ protected:
     audiotest::AlsaCapture capture;  // HOME with the capturing .asoundrc, before the library opens ALSA
     fakes::RecordingMessageBoxes boxes;
     QTemporaryDir output;
+    QTemporaryDir windowFolder;
     std::unique_ptr<bass::AudioLibrary> audio;
     bass::AudioLibrary* previous = nullptr;
     std::unique_ptr<frmMain> window;
@@ -140,25 +147,25 @@ TEST_F(RealLibraryTest, EncodedRipsDecodeToTheTracksDuration)
         EXPECT_NEAR(info.decodedSeconds, seconds, 0.2) << c.file;
         EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path()) << c.file;
     }
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(kProgramFolder) + QStringLiteral("/Errors.log")));
+    EXPECT_FALSE(QFile::exists(windowFolder.filePath(QStringLiteral("Errors.log"))));
 }
 
 TEST_F(RealLibraryTest, AMissingEncoderIsLoggedAndNotCounted)
 {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
-    QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     window->formatPanel.optExtractMode[settings::kFormatMp3]->setChecked(true);
     window->formatPanel.cmbMP3CBitrate->setCurrentIndex(0);
     checkRow(0);
     rip();
     qputenv("PATH", path);
-    qunsetenv("XDG_STATE_HOME");
     EXPECT_FALSE(QFile::exists(output.filePath(QStringLiteral("TRACK1.mp3"))));
     const QString text = boxes.shown.back().text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("0 Tracks have been Ripped to "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Errors.log"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(windowFolder.filePath(QStringLiteral("Errors.log")))) << text.toStdString();
+    QFile log(windowFolder.filePath(QStringLiteral("Errors.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith(" occured when Velmora tried to play/convert: 0\r\n"));
 }
 
 } // namespace
