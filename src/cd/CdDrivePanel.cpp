@@ -21,14 +21,6 @@ const std::array<const char*, kCapabilityBoxCount> kCaptions{
     "Drive is open",
 };
 
-SCLabel* label(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* result = new SCLabel(caption, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(geometry);
-    return result;
-}
-
 } // namespace
 
 void CdDrivePanel::build(QWidget* window, const platform::Twips& tw)
@@ -57,12 +49,12 @@ void CdDrivePanel::build(QWidget* window, const platform::Twips& tw)
         chkRWFlags[std::size_t(index)] = box;
     }
 
-    lblMaxReadSpeedCaption = label(frCDInfo, "lblMaxReadSpeedCaption", QStringLiteral("Maximum read speed"),
-                                   tw.rect(225, 4680, 1800, 300));
-    lblMaxReadSpeed = label(frCDInfo, "lblMaxReadSpeed", QString(), tw.rect(2070, 4680, 1500, 300));
-    lblCacheSizeCaption = label(frCDInfo, "lblCacheSizeCaption", QStringLiteral("Drive's cache size"),
-                                tw.rect(3825, 4680, 1800, 300));
-    lblCacheSize = label(frCDInfo, "lblCacheSize", QString(), tw.rect(5670, 4680, 1500, 300));
+    lblMaxReadSpeedCaption = SCLabel::place(frCDInfo, QStringLiteral("Maximum read speed"),
+                                            tw.rect(225, 4680, 1800, 300), "lblMaxReadSpeedCaption");
+    lblMaxReadSpeed = SCLabel::place(frCDInfo, QString(), tw.rect(2070, 4680, 1500, 300), "lblMaxReadSpeed");
+    lblCacheSizeCaption = SCLabel::place(frCDInfo, QStringLiteral("Drive's cache size"),
+                                         tw.rect(3825, 4680, 1800, 300), "lblCacheSizeCaption");
+    lblCacheSize = SCLabel::place(frCDInfo, QString(), tw.rect(5670, 4680, 1500, 300), "lblCacheSize");
 }
 
 } // namespace cd

@@ -8,10 +8,7 @@ namespace {
 SCLabel* label(QWidget* parent, const char* name, const QString& caption, const platform::Twips& tw,
                int left, int top, int width, int height)
 {
-    auto* result = new SCLabel(caption, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setGeometry(tw.rect(left, top, width, height));
-    return result;
+    return SCLabel::place(parent, caption, tw.rect(left, top, width, height), name);
 }
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name, const platform::Twips& tw, int left, int top,

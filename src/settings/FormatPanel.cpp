@@ -14,13 +14,6 @@ const std::array<const char*, kFormatCount> kFormatCaptions{
 const std::array<const char*, kWmaTagCount> kTagWords{
     "Title", "Artist", "Album Title", "Description", "Rating", "Copyright", "Genre", "Year"};
 
-SCLabel* label(QWidget* parent, const QString& caption, QRect geometry)
-{
-    auto* result = new SCLabel(caption, parent);
-    result->setGeometry(geometry);
-    return result;
-}
-
 // A drop-down list without typing and, as at design time, without a selection.
 QComboBox* bitrateList(QWidget* parent, const char* name, const QStringList& items, QRect geometry)
 {
@@ -45,7 +38,7 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption, 
 void informationLines(QFrame* panel, const QStringList& lines, const platform::Twips& tw)
 {
     for (int i = 0; i < lines.size(); ++i)
-        label(panel, lines[i], tw.rect(150, 150 + i * 450, 4800, 300));
+        SCLabel::place(panel, lines[i], tw.rect(150, 150 + i * 450, 4800, 300));
 }
 
 // The constant/variable bitrate pair of the MP3 and OGG panels.
@@ -73,7 +66,7 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
     frFileFormat->setObjectName(QStringLiteral("frFileFormat"));
     frFileFormat->resize(tw.toPixelsX(7650), tw.toPixelsY(5300));
 
-    lblSelectFormat = label(frFileFormat, QStringLiteral("Select the output file format"), tw.rect(225, 330, 2400, 300));
+    lblSelectFormat = SCLabel::place(frFileFormat, QStringLiteral("Select the output file format"), tw.rect(225, 330, 2400, 300));
 
     extractModeGroup = new QButtonGroup(frFileFormat);
     for (int index = 0; index < kFormatCount; ++index) {
@@ -108,7 +101,7 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
                      tw);
 
     QFrame* wma = frFormatSettings[kFormatWma];
-    label(wma, QStringLiteral("WMA Encoding Bitrate"), tw.rect(150, 120, 2400, 300));
+    SCLabel::place(wma, QStringLiteral("WMA Encoding Bitrate"), tw.rect(150, 120, 2400, 300));
     cmbWMAEncodingBitrate = bitrateList(wma, "cmbWMAEncodingBitrate", {}, tw.rect(150, 420, 2250, 360));
     chkWMAFileTags = new QCheckBox(QStringLiteral("WMA File Tags"), wma);
     chkWMAFileTags->setObjectName(QStringLiteral("chkWMAFileTags"));
@@ -119,7 +112,7 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
     frWMATags->setGeometry(tw.rect(75, 900, 4875, 3675));
     for (int index = 0; index < kWmaTagCount; ++index) {
         const QString word = QString::fromLatin1(kTagWords[std::size_t(index)]);
-        lblWMATags[std::size_t(index)] = label(frWMATags, word, tw.rect(150, 330 + index * 405, 1350, 330));
+        lblWMATags[std::size_t(index)] = SCLabel::place(frWMATags, word, tw.rect(150, 330 + index * 405, 1350, 330));
         auto* box = new QLineEdit(word, frWMATags);
         box->setObjectName(QStringLiteral("txtWMATags_%1").arg(index));
         box->setGeometry(tw.rect(1500, 315 + index * 405, 3225, 345));
