@@ -11,7 +11,6 @@
 #include "app/frmMain.h"
 #include "discgen/DiscImage.h"
 #include "platform/audio/SystemAudioLibrary.h"
-#include "platform/dialogs/MessageBox.h"
 #include "rip/frmRipp.h"
 
 #include <QApplication>
@@ -23,11 +22,6 @@ namespace {
 
 constexpr std::size_t kTracks = 10;
 
-class SilentBoxes final : public platform::MessageBoxes {
-public:
-    platform::MessageAnswer show(const platform::MessageBoxRequest&) override { return platform::MessageAnswer::Ok; }
-};
-
 // Runs one rip job of every track in `format`, in this (child) process.
 int ripWithTamberlyn(const std::filesystem::path& image, const std::filesystem::path& output, int format)
 {
@@ -37,8 +31,6 @@ int ripWithTamberlyn(const std::filesystem::path& image, const std::filesystem::
     char name[] = "tamberlyn-rip-bench";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    SilentBoxes boxes;
-    platform::installMessageBoxes(&boxes);
     auto audio = bass::createSystemAudioLibrary(TAMBERLYN_PROGRAM_DIR, {image.string()}, false);
     bass::installAudioLibrary(audio.get());
     int status = 0;
@@ -55,7 +47,6 @@ int ripWithTamberlyn(const std::filesystem::path& image, const std::filesystem::
         ripping.RunRipJob();
     }
     bass::installAudioLibrary(nullptr);
-    platform::installMessageBoxes(nullptr);
     return status;
 }
 

@@ -5,7 +5,6 @@
 #include "app/frmMain.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/modBass.h"
-#include "platform/dialogs/MessageBox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,16 +13,9 @@
 
 namespace {
 
-// Answers every box without showing it (the machine may have no sound device).
-class SilentBoxes final : public platform::MessageBoxes {
-public:
-    platform::MessageAnswer show(const platform::MessageBoxRequest&) override { return platform::MessageAnswer::Ok; }
-};
-
 struct Program {
     Program()
     {
-        platform::installMessageBoxes(&boxes);
         const std::string folder = TAMBERLYN_PROGRAM_DIR;
         audio = bass::createSystemAudioLibrary(folder, {folder + "/Virtual Drives"}, false);
         bass::installAudioLibrary(audio.get());
@@ -35,9 +27,7 @@ struct Program {
     {
         window.reset();
         bass::installAudioLibrary(nullptr);
-        platform::installMessageBoxes(nullptr);
     }
-    SilentBoxes boxes;
     std::unique_ptr<bass::AudioLibrary> audio;
     std::unique_ptr<frmMain> window;
 };

@@ -1,6 +1,7 @@
 #include "cd/DiscText.h"
 
-#include <QLocale>
+#include "shared/GroupedNumber.h"
+
 #include <cstring>
 
 namespace cd {
@@ -27,9 +28,7 @@ QString Seconds2HMS(int lngSeconds)
 
 QString kbpsText(unsigned value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);  // always group digits
-    const QString digits = value == 0 ? QString() : locale.toString(qulonglong(value));
+    const QString digits = value == 0 ? QString() : shared::groupedNumber(value);
     return digits + QStringLiteral(" Kbps");
 }
 

@@ -6,7 +6,7 @@
 #include "rip/ExtractionGuards.h"
 #include "rip/FileErrors.h"
 #include "rip/RipNaming.h"
-#include "rip/WavHeader.h"
+#include "shared/WavHeader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,10 +22,13 @@ const QString kRoutine = QStringLiteral("ExtractAudioTrack");
 // Writes the two size fields for `dataBytes` of PCM. Failures are ignored: the file keeps what it has.
 void patchSizes(QFile& file, std::uint32_t dataBytes)
 {
-    if (file.seek(rip::kRiffSizeOffset))
-        file.write(rip::littleEndian32(dataBytes + 36));
-    if (file.seek(rip::kDataSizeOffset))
-        file.write(rip::littleEndian32(dataBytes));
+    const auto write32 = [&file](int offset, std::uint32_t value) {
+        const auto bytes = shared::littleEndian32(value);
+        if (file.seek(offset))
+            file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    };
+    write32(shared::kRiffSizeOffset, dataBytes + 36);
+    write32(shared::kDataSizeOffset, dataBytes);
 }
 
 } // namespace
@@ -46,7 +49,7 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
     bass::BASS_ChannelGetInfo(PlaybackChannel, &info);
     bass::DWORD frequency = 0;
     bass::BASS_ChannelGetAttributes(PlaybackChannel, &frequency, nullptr, nullptr);
-    rip::WavFormat format;
+    shared::WavFormat format;
     format.channels = std::uint16_t(std::min<bass::DWORD>(info.channels, 2));
     format.bitsPerSample = (info.flags & bass::kChannelInfo8Bits) ? 8 : 16;
     format.sampleRate = frequency;
@@ -58,8 +61,11 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(rip::fileError(file));
-    for (const QByteArray& piece : {rip::wavHeaderRiff(0), rip::wavHeaderFormat(format), rip::wavHeaderData(0)}) {
-        if (file.write(piece) != piece.size())
+    // The header goes out in its three pieces: RIFF, format and data chunk heads.
+    const auto header = shared::wavHeader(format, 0, 0);
+    const auto* bytes = reinterpret_cast<const char*>(header.data());
+    for (const auto& [from, to] : {std::pair{0, 12}, std::pair{12, 36}, std::pair{36, shared::kWavHeaderSize}}) {
+        if (file.write(bytes + from, to - from) != to - from)
             return fail(rip::fileError(file));
     }
 
@@ -90,7 +96,7 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
 
     if (failure) {
         // A failed track stays a valid, shorter file of what reached it (a write may land in part).
-        patchSizes(file, std::uint32_t(std::max<qint64>(written, file.size() - rip::kWavHeaderSize)));
+        patchSizes(file, std::uint32_t(std::max<qint64>(written, file.size() - shared::kWavHeaderSize)));
         return fail(*failure);
     }
     patchSizes(file, position);

@@ -2,18 +2,16 @@
 #include "app/frmMain.h"
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
+#include "shared/GroupedNumber.h"
 #include "shared/Rounding.h"
 
-#include <QLocale>
 
 namespace {
 
 // "###,##0 Kbps": grouped digits, at least one, of the rate in kbit/s (halves to even).
 QString rateText(bass::DWORD bitsPerSecond)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);  // always group digits
-    return locale.toString(shared::roundHalfEven(bitsPerSecond / 1000.0)) + QStringLiteral(" Kbps");
+    return shared::groupedNumber(shared::roundHalfEven(bitsPerSecond / 1000.0)) + QStringLiteral(" Kbps");
 }
 
 } // namespace

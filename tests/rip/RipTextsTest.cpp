@@ -3,7 +3,7 @@
 #include "rip/EncoderCommand.h"
 #include "rip/ErrorLog.h"
 #include "rip/RipNaming.h"
-#include "rip/WavHeader.h"
+#include "shared/WavHeader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -28,15 +28,20 @@ TEST(RipNaming, StemsAndBitrateTexts)
 
 TEST(WavHeader, CanonicalPcmHeaderForCdAudio)
 {
-    const QByteArray header = rip::wavHeaderRiff(0) + rip::wavHeaderFormat({2, 44100, 16}) + rip::wavHeaderData(0);
-    ASSERT_EQ(header.size(), rip::kWavHeaderSize);
+    const auto bytes = [](const auto& array) {
+        return QByteArray(reinterpret_cast<const char*>(array.data()), qsizetype(array.size()));
+    };
+    const QByteArray header = bytes(shared::wavHeader({2, 44100, 16}, 0, 0));
+    ASSERT_EQ(header.size(), shared::kWavHeaderSize);
     const QByteArray expected = QByteArray::fromHex("52494646" "00000000" "57415645"  // RIFF, 0, WAVE
                                                     "666d7420" "10000000" "0100" "0200"  // fmt, 16, PCM, 2 channels
                                                     "44ac0000" "10b10200" "0400" "1000"  // 44100, 176400, 4, 16
                                                     "64617461" "00000000");              // data, 0
     EXPECT_EQ(header.toHex(), expected.toHex());
-    EXPECT_EQ(rip::wavHeaderFormat({1, 22050, 8}).mid(10).toHex(), QByteArray("0100" "22560000" "22560000" "0100" "0800"));
-    EXPECT_EQ(rip::littleEndian32(20036).toHex(), QByteArray("444e0000"));
+    EXPECT_EQ(bytes(shared::wavHeader({1, 22050, 8}, 0, 0)).mid(22, 14).toHex(), QByteArray("0100" "22560000" "22560000" "0100" "0800"));
+    EXPECT_EQ(bytes(shared::littleEndian32(20036)).toHex(), QByteArray("444e0000"));
+    EXPECT_EQ(bytes(shared::wavHeader({2, 44100, 16}, shared::kUnknownWavSize, shared::kUnknownWavSize)).mid(4, 4).toHex(),
+              QByteArray("ffffffff"));
 }
 
 struct CommandCase {

@@ -2,7 +2,7 @@
 
 #include "platform/audio/SystemAudioLibraryImpl.h"
 #include "platform/audio/EncoderProcess.h"
-#include "platform/audio/WaveHeader.h"
+#include "shared/WavHeader.h"
 #include "platform/audio/WindowsCommandLine.h"
 
 namespace bass {
@@ -96,7 +96,7 @@ HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& co
         EncoderProcess::start(resolveEncoderProgram(program, programFolder_), arguments);
     if (!process)
         return fail(kErrFileOpen);
-    const auto header = streamingWaveHeader(44100, 2, 16);
+    const auto header = shared::wavHeader({2, 44100, 16}, shared::kUnknownWavSize, shared::kUnknownWavSize);
     process->feed(header.data(), header.size());
     stream->attachEncoder(std::move(process));
     return succeed(), nextHandle_++;
