@@ -4,6 +4,7 @@
 // streams at once. When the disc leaves the drive it is marked removed and every read fails.
 
 #include "platform/audio/CdioHandles.h"
+#include "platform/audio/SectorSource.h"
 
 #include <atomic>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace bass::cd {
+
+class SimulatedDrive;
 
 inline constexpr std::size_t kSectorBytes = 2352;
 
@@ -34,6 +37,17 @@ public:
     void markRemoved() { removed_ = true; }
     bool removed() const { return removed_; }
 
+    // The sectors readers see. Null when libcdio reads the source itself (a drive, a raw image);
+    // otherwise readers take every sector from here, beneath libcdio-paranoia. Set before the disc
+    // is handed out, read-only afterwards.
+    const std::shared_ptr<SectorSource>& sectorSource() const { return sectorSource_; }
+    void setSectorSource(std::shared_ptr<SectorSource> source) { sectorSource_ = std::move(source); }
+
+    // The behaviour of the simulated drive that holds this disc (pace, spin-up, damaged sectors),
+    // applied on top of the sectors; null for a real drive or a plain image.
+    const std::shared_ptr<SimulatedDrive>& simulation() const { return simulation_; }
+    void setSimulation(std::shared_ptr<SimulatedDrive> simulation) { simulation_ = std::move(simulation); }
+
 private:
     Disc() = default;
     std::string source_;
@@ -41,6 +55,8 @@ private:
     std::vector<TrackEntry> tracks_;
     std::string cdText_;
     std::atomic<bool> removed_{false};
+    std::shared_ptr<SectorSource> sectorSource_;
+    std::shared_ptr<SimulatedDrive> simulation_;
 };
 
 } // namespace bass::cd

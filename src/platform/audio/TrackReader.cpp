@@ -1,6 +1,7 @@
 #include "platform/audio/TrackReader.h"
 
 #include "platform/audio/DiscSource.h"
+#include "platform/audio/SimulatedDrive.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +9,9 @@
 namespace bass::cd {
 namespace {
 
-// paranoia reports through a plain callback; the reading thread records here that it gave up on
-// a sector after its re-reads (a skip), which is a read error for the caller.
+// paranoia reports through plain callbacks without a context: the reader reading on this thread
+// is kept here while paranoia runs, and it records that paranoia gave up on a sector (a skip).
+thread_local TrackReader* activeReader = nullptr;
 thread_local bool readErrorSeen = false;
 
 void paranoiaCallback(long, paranoia_cb_mode_t mode)
@@ -18,16 +20,35 @@ void paranoiaCallback(long, paranoia_cb_mode_t mode)
         readErrorSeen = true;
 }
 
-constexpr int kMaxRetries = 20;
+long hookedRead(cdrom_drive_t*, void* buffer, lsn_t first, long count)
+{
+    return activeReader ? activeReader->readSectors(buffer, first, count) : -1;
+}
+
+// Marks the reader as the one reading on this thread for as long as it lives.
+class ActiveReader {
+public:
+    explicit ActiveReader(TrackReader* reader) : previous_(activeReader) { activeReader = reader; }
+    ~ActiveReader() { activeReader = previous_; }
+    ActiveReader(const ActiveReader&) = delete;
+    ActiveReader& operator=(const ActiveReader&) = delete;
+
+private:
+    TrackReader* previous_;
+};
+
+constexpr int kSecureRetries = 20;
+constexpr int kListeningRetries = 3;
 
 } // namespace
 
-std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::size_t index)
+std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::size_t index, ReadMode mode)
 {
     if (!disc || index >= disc->tracks().size())
         return nullptr;
     std::unique_ptr<TrackReader> reader(new TrackReader);
     reader->track_ = disc->tracks()[index];
+    reader->mode_ = mode;
     reader->handle_ = openSource(disc->source());
     if (!reader->handle_)
         return nullptr;
@@ -37,6 +58,9 @@ std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::
     // Image data is little-endian PCM as written; never let paranoia guess and swap it.
     if (disc->isImage())
         reader->cdda_->bigendianp = 0;
+    // Every sector paranoia reads passes through readSectors().
+    reader->libcdioRead_ = reader->cdda_->read_audio;
+    reader->cdda_->read_audio = hookedRead;
     reader->paranoia_.reset(cdio_paranoia_init(reader->cdda_.get()));
     if (!reader->paranoia_)
         return nullptr;
@@ -58,23 +82,48 @@ void TrackReader::seek(std::uint64_t position)
     position_ = std::min(position, length());
 }
 
+long TrackReader::readBelow(void* buffer, lsn_t first, long count)
+{
+    if (const auto& source = disc_->sectorSource())
+        return source->readSectors(buffer, first, count);
+    return libcdioRead_ ? libcdioRead_(cdda_.get(), buffer, first, count) : -1;
+}
+
+long TrackReader::readSectors(void* buffer, lsn_t first, long count)
+{
+    if (disc_->removed())
+        return -1;
+    if (const auto& simulation = disc_->simulation())
+        return simulation->read(buffer, first, count,
+                                [this](void* to, lsn_t from, long n) { return readBelow(to, from, n); });
+    return readBelow(buffer, first, count);
+}
+
 bool TrackReader::loadSector(std::uint64_t sectorIndex)
 {
     if (sectorIndex == loadedSector_)
         return true;
     if (disc_->removed())
         return false;
+    ActiveReader active(this);
     if (sectorIndex != nextParanoiaSector_)
         cdio_paranoia_seek(paranoia_.get(), int32_t(track_.firstSector + lsn_t(sectorIndex)), SEEK_SET);
     readErrorSeen = false;
-    const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, kMaxRetries);
+    const int retries = mode_ == ReadMode::Secure ? kSecureRetries : kListeningRetries;
+    const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, retries);
     nextParanoiaSector_ = sectorIndex + 1;
-    if (!data || readErrorSeen || disc_->removed()) {
+    if (disc_->removed() || !data || (readErrorSeen && mode_ == ReadMode::Secure)) {
         nextParanoiaSector_ = UINT64_MAX;
         loadedSector_ = UINT64_MAX;
         return false;
     }
-    std::memcpy(sector_, data, kSectorBytes);
+    if (readErrorSeen) {
+        // Listening: what could not be read is heard as silence, and the music goes on.
+        std::memset(sector_, 0, kSectorBytes);
+        ++concealed_;
+    } else {
+        std::memcpy(sector_, data, kSectorBytes);
+    }
     loadedSector_ = sectorIndex;
     return true;
 }

@@ -1,6 +1,15 @@
 #pragma once
-// Reads one audio track of a disc through libcdio-paranoia with full error correction (overlap
-// verification, jitter and drop fixes, re-reads). Not thread-safe: one owner reads at a time.
+// Reads one audio track of a disc through libcdio-paranoia. Not thread-safe: one thread owns a
+// reader and every call on it may block for as long as the drive takes (seconds on a damaged disc).
+//
+// Two ways of reading:
+//  - Secure (ripping): full correction (overlap verification, jitter and drop fixes, re-reads); a
+//    sector paranoia gives up on fails the read.
+//  - Listening (playback): the same verification with few re-reads; a sector that still cannot be
+//    read is delivered as silence and reading goes on. Only a disc that has left the drive fails.
+//
+// Every sector paranoia asks for goes through the reader's own read function (the disc's sector
+// source, or libcdio's read), with the simulated drive's behaviour on top where the disc has one.
 
 #include "platform/audio/CdioHandles.h"
 #include "platform/audio/Disc.h"
@@ -10,10 +19,12 @@
 
 namespace bass::cd {
 
+enum class ReadMode { Secure, Listening };
+
 class TrackReader {
 public:
     // Opens a reader on track `index` (0-based) of `disc`; null when the source cannot be read.
-    static std::unique_ptr<TrackReader> open(std::shared_ptr<Disc> disc, std::size_t index);
+    static std::unique_ptr<TrackReader> open(std::shared_ptr<Disc> disc, std::size_t index, ReadMode mode);
     ~TrackReader();
     TrackReader(const TrackReader&) = delete;
     TrackReader& operator=(const TrackReader&) = delete;
@@ -21,6 +32,9 @@ public:
     std::uint64_t length() const { return std::uint64_t(track_.sectors) * kSectorBytes; }
     std::uint64_t position() const { return position_; }
     bool failed() const { return failed_; }
+    ReadMode mode() const { return mode_; }
+    // Sectors that could not be read and were delivered as silence (listening only).
+    std::uint64_t concealedSectors() const { return concealed_; }
 
     // Moves to byte `position` (clamped to the length).
     void seek(std::uint64_t position);
@@ -28,18 +42,25 @@ public:
     // the end of the track, and -1 after a read error (also when the disc has left the drive).
     long read(void* buffer, std::size_t bytes);
 
+    // Paranoia's read hook calls this for the reader that is reading on the calling thread.
+    long readSectors(void* buffer, lsn_t first, long count);
+
 private:
     TrackReader() = default;
     bool loadSector(std::uint64_t sectorIndex);
+    long readBelow(void* buffer, lsn_t first, long count);
 
     std::shared_ptr<Disc> disc_;
     TrackEntry track_;
+    ReadMode mode_ = ReadMode::Secure;
     CdioPtr handle_;
     CddaPtr cdda_;
     ParanoiaPtr paranoia_;
+    long (*libcdioRead_)(cdrom_drive_t*, void*, lsn_t, long) = nullptr;
     std::uint64_t position_ = 0;
     std::uint64_t loadedSector_ = UINT64_MAX;  // index in the track of the sector in `sector_`
     std::uint64_t nextParanoiaSector_ = UINT64_MAX;
+    std::uint64_t concealed_ = 0;
     bool failed_ = false;
     unsigned char sector_[kSectorBytes] = {};
 };

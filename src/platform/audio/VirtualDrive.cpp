@@ -4,7 +4,10 @@
 
 namespace bass::cd {
 
-VirtualDrive::VirtualDrive(std::string imagePath) : imagePath_(std::move(imagePath)) {}
+VirtualDrive::VirtualDrive(std::string imagePath)
+    : imagePath_(std::move(imagePath)), simulation_(SimulatedDrive::forImage(imagePath_))
+{
+}
 
 std::string VirtualDrive::description() const
 {
@@ -53,8 +56,13 @@ std::shared_ptr<Disc> VirtualDrive::disc()
 {
     if (open_)
         return nullptr;
-    if (!disc_)
+    if (!disc_) {
         disc_ = Disc::open(imagePath_, true);
+        if (disc_ && simulation_) {
+            disc_->setSimulation(simulation_);
+            simulation_->discInserted();
+        }
+    }
     return disc_;
 }
 

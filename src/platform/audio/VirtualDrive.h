@@ -1,8 +1,10 @@
 #pragma once
 // A drive whose tray holds one disc image. Opening the door takes the disc out (every stream
-// reading it fails from then on), closing puts it back, and a locked door does not open.
+// reading it fails from then on), closing puts it back, and a locked door does not open. With a
+// side file beside the image it reads like a physical drive (see SimulatedDrive.h).
 
 #include "platform/audio/Drive.h"
+#include "platform/audio/SimulatedDrive.h"
 
 namespace bass::cd {
 
@@ -23,6 +25,7 @@ private:
     bool open_ = false;
     bool locked_ = false;
     std::shared_ptr<Disc> disc_;
+    std::shared_ptr<SimulatedDrive> simulation_;  // null for a plain image
 };
 
 } // namespace bass::cd
