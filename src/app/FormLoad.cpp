@@ -4,8 +4,10 @@
 #include "app/frmMain.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "playback/PlaybackSyncs.h"
 #include "settings/modSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 bool frmMain::Load()
@@ -25,6 +27,10 @@ bool frmMain::Load()
         if (!failure.goesOn)
             return false;
     }
+
+    // A rip's read may wait for a slow drive: the windows stay alive meanwhile, as between chunks.
+    bass::SetReadWaitHook([] { QCoreApplication::processEvents(); });
+    bass::SetDeviceLostHandler(playback::DeviceLostNotice(*this));
 
     EnumerateDrives();
     LoadWMAEncoderRates();

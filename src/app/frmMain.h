@@ -83,6 +83,8 @@ public:
     void PlayTrack(int track);
     void PlayNextTrack(int lCurrentTrackNumber);
     void CDError();
+    // The sound device failed while playing (the library's device-lost routine, queued here).
+    void SoundDeviceLost();
     void FadeOutPlayback();
     void lsTracks_DblClick();
     void SliderVolume_Scroll();

@@ -40,6 +40,15 @@ void frmMain::CDError()
     trackPanel.SliderPosition->setValue(0);
 }
 
+void frmMain::SoundDeviceLost()
+{
+    // The library has stopped the stream already; the position stays where the sound ended.
+    platform::showMessageBox({QStringLiteral("The sound device stopped working. Check that it is connected, "
+                                             "then press Play to try again."),
+                              QStringLiteral("Digital output"), platform::MessageIcon::Critical,
+                              platform::MessageButtons::Ok});
+}
+
 void frmMain::FadeOutPlayback()
 {
     bass::BASS_ChannelSlideAttributes(PlaybackChannel, -1, 0, -101, 5000);

@@ -39,4 +39,10 @@ bass::SyncProc CDErrorSync(frmMain& window)
     };
 }
 
+bass::DeviceLostHandler DeviceLostNotice(frmMain& window)
+{
+    QPointer<frmMain> target(&window);
+    return [target] { onUserInterfaceThread(target, [](frmMain& w) { w.SoundDeviceLost(); }); };
+}
+
 } // namespace playback

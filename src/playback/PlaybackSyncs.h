@@ -12,5 +12,7 @@ namespace playback {
 bass::SyncProc TrackEndSync(frmMain& window);
 // CD read error: the main window reports it.
 bass::SyncProc CDErrorSync(frmMain& window);
+// The sound device failed: the main window reports it.
+bass::DeviceLostHandler DeviceLostNotice(frmMain& window);
 
 } // namespace playback

@@ -389,6 +389,11 @@ HSYNC FakeAudioLibrary::channelSetSync(HSTREAM handle, DWORD type, QWORD param, 
 int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
 {
     record("BASS_ChannelGetData", handle, length);
+    if (!liveChannel(handle))
+        return fail(kErrHandle), -1;
+    for (int i = 0; i < waitsPerRead && waitHook; ++i)
+        waitHook();
+    // The hook may have freed the stream meanwhile.
     FakeChannel* c = liveChannel(handle);
     if (!c)
         return fail(kErrHandle), -1;

@@ -63,6 +63,9 @@ public:
     // stand-in for what the user does while events are pumped).
     std::function<void(bass::HSTREAM)> afterStreamCreate;
     std::function<void(bass::HSTREAM)> afterGetData;
+    // A slow drive: each read of a decoding stream first runs the installed wait hook this many
+    // times (as the library does about every 20 ms while a read waits).
+    int waitsPerRead = 0;
 
     // --- Observation ------------------------------------------------------------------------
     std::vector<std::string> calls;
@@ -70,6 +73,8 @@ public:
     std::vector<FakeSync> syncs;
     std::vector<std::string> lastEncoderArguments;
     int lastError = 0;
+    bass::WaitHook waitHook;              // what the program installed
+    bass::DeviceLostHandler deviceLost;   // what the program installed; the test runs it
 
     // Calls whose text starts with `prefix`, in order.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
@@ -119,6 +124,8 @@ public:
     void wmaEncodeClose(bass::HWMENCODE encoder) override;
     bass::HENCODE encodeStart(bass::HSTREAM handle, const bass::EncoderCommand& command, bass::DWORD flags) override;
     bass::BOOL encodeStop(bass::HSTREAM handle) override;
+    void setWaitHook(bass::WaitHook hook) override { waitHook = std::move(hook); }
+    void setDeviceLostHandler(bass::DeviceLostHandler handler) override { deviceLost = std::move(handler); }
 
 private:
     template <class... Args> void record(const char* name, const Args&... args);

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdarg>
+#include <mutex>
+#include <thread>
 
 namespace bass::output {
 namespace {
@@ -24,22 +27,57 @@ bool anySoundCard()
     return snd_card_next(&card) == 0 && card >= 0;
 }
 
-AlsaOutput::OpenResult AlsaOutput::open(std::unique_ptr<AlsaOutput>& out)
+AlsaOutput::OpenResult AlsaOutput::open(std::unique_ptr<AlsaOutput>& out, std::chrono::milliseconds timeout)
 {
     silenceAlsaDiagnostics();
-    snd_pcm_t* raw = nullptr;
-    if (const int result = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0); result < 0) {
-        // Nothing configured answers and there is no card: the machine has no output device.
-        // Anything else is a device that is there but cannot be opened (busy, misconfigured).
-        const bool missing = result == -ENOENT || result == -ENODEV;
-        return missing && !anySoundCard() ? OpenResult::NoDevice : OpenResult::CannotOpen;
-    }
-    PcmPtr pcm(raw);
-    // 200 ms of device buffer: room for all the player keeps queued, so writes rarely block.
-    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1, 200000) < 0)
+    // What the opening thread hands over; shared, because the thread may outlive this call.
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        OpenResult result = OpenResult::CannotOpen;
+        PcmPtr pcm;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt] {
+        snd_pcm_t* raw = nullptr;
+        OpenResult result = OpenResult::Ok;
+        PcmPtr pcm;
+        const int opened = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        if (opened < 0) {
+            // Nothing configured answers and there is no card: the machine has no output device.
+            // Anything else is a device that is there but cannot be opened (busy, misconfigured).
+            const bool missing = opened == -ENOENT || opened == -ENODEV;
+            result = missing && !anySoundCard() ? OpenResult::NoDevice : OpenResult::CannotOpen;
+        } else {
+            pcm.reset(raw);
+            // 200 ms of device buffer: room for all the player keeps queued, so writes rarely block.
+            if (snd_pcm_nonblock(pcm.get(), 0) < 0
+                || snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1,
+                                      200000)
+                       < 0) {
+                result = OpenResult::CannotOpen;
+                pcm.reset();
+            }
+        }
+        std::lock_guard lock(attempt->mutex);
+        attempt->finished = true;
+        attempt->result = result;
+        if (!attempt->abandoned)
+            attempt->pcm = std::move(pcm);  // else closed here, on this thread, as it goes
+        attempt->done.notify_all();
+    }).detach();
+
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->done.wait_for(lock, timeout, [&] { return attempt->finished; })) {
+        attempt->abandoned = true;
         return OpenResult::CannotOpen;
+    }
+    if (attempt->result != OpenResult::Ok)
+        return attempt->result;
     out.reset(new AlsaOutput);
-    out->pcm_ = std::move(pcm);
+    out->pcm_ = std::move(attempt->pcm);
     return OpenResult::Ok;
 }
 

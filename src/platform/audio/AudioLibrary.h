@@ -80,7 +80,9 @@ public:
     // user-interface thread. 0 on failure.
     virtual HSYNC channelSetSync(HSTREAM handle, DWORD type, QWORD param, SyncProc routine, DWORD user) = 0;
     // Decodes up to `length` bytes into `buffer` (decoding streams only). Bytes delivered, -1 on
-    // failure. Blocks while the drive reads.
+    // failure (a read error, the stream's end, a stream freed meanwhile). Blocks while the drive
+    // reads: the track is read ahead on a thread of the library, and while the caller waits for it
+    // the wait hook runs on the caller's thread about every 20 ms, with no lock of the library held.
     virtual int channelGetData(HSTREAM handle, void* buffer, DWORD length) = 0;
     virtual BOOL channelGetInfo(HSTREAM handle, ChannelInfo* info) = 0;
 
@@ -101,6 +103,15 @@ public:
     // Closes the encoder's input and waits for it to finish its file. Nonzero on success; fails
     // (and sets an error code) when the encoder exited with an error.
     virtual BOOL encodeStop(HSTREAM handle) = 0;
+
+    // --- What this program adds to the family's operations ----------------------------------------
+    // The routine channelGetData runs while it waits for the drive, so that the caller's windows
+    // stay alive during a slow read; empty for none. Any other operation may be called inside it,
+    // except channelGetData on the same stream.
+    virtual void setWaitHook(WaitHook hook) = 0;
+    // The routine that runs, on the notification thread, once the sound device has failed for good
+    // while playing; the playing streams have been stopped by then. Empty for none.
+    virtual void setDeviceLostHandler(DeviceLostHandler handler) = 0;
 };
 
 // The implementation currently behind the BASS_* operations. Never null: until one is installed a

@@ -17,6 +17,12 @@ using HSYNC = DWORD;       // a notification handle, 0 = failure
 using HENCODE = DWORD;     // a command-line encoder handle, 0 = failure
 using HWMENCODE = DWORD;   // a WMA encoder handle, 0 = failure
 
+// Called on the caller's thread, with no lock of the library held, while a decoding read waits
+// for the drive (see AudioLibrary::setWaitHook).
+using WaitHook = std::function<void()>;
+// Called on the library's notification thread when the sound device has stopped working.
+using DeviceLostHandler = std::function<void()>;
+
 // Error codes (BASS_ErrorGetCode); the texts of each are in the error-text table.
 enum ErrorCode : int {
     kErrOk = 0,

@@ -52,6 +52,8 @@ public:
 
     HENCODE encodeStart(HSTREAM, const EncoderCommand&, DWORD) override { return fail(kErrHandle); }
     BOOL encodeStop(HSTREAM) override { return fail(kErrHandle); }
+    void setWaitHook(WaitHook) override {}
+    void setDeviceLostHandler(DeviceLostHandler) override {}
 
 private:
     // Records the failure code and answers 0.

@@ -7,8 +7,10 @@ namespace {
 constexpr double kRate = 44100.0;
 }
 
-Player::Player(std::unique_ptr<output::AlsaOutput> output, NotificationThread& notifications)
-    : output_(std::move(output)), notifications_(notifications), thread_([this] { run(); })
+Player::Player(std::unique_ptr<output::SoundOutput> output, NotificationThread& notifications,
+               std::function<void()> deviceLost)
+    : output_(std::move(output)), notifications_(notifications), deviceLost_(std::move(deviceLost)),
+      thread_([this] { run(); })
 {
 }
 
@@ -89,6 +91,25 @@ void Player::stopAll()
             stream->stop(heard);
 }
 
+bool Player::outputFailed()
+{
+    std::lock_guard lock(mutex_);
+    return outputFailed_;
+}
+
+void Player::replaceOutput(std::unique_ptr<output::SoundOutput> output)
+{
+    {
+        std::lock_guard lock(mutex_);
+        std::lock_guard outputLock(outputMutex_);
+        output_ = std::move(output);
+        outputFailed_ = false;
+        originFrames_ = written_;
+        originTime_ = Clock::now();
+    }
+    wake_.notify_all();
+}
+
 void Player::run()
 {
     std::vector<std::int32_t> mix(kPeriodFrames * 2);
@@ -98,7 +119,7 @@ void Player::run()
     while (!quit_) {
         std::vector<std::shared_ptr<Stream>> playing;
         for (const auto& stream : streams_)
-            if (stream->isPlaying())
+            if (!outputFailed_ && stream->isPlaying())
                 playing.push_back(stream);
         if (playing.empty()) {
             wake_.wait(lock);
@@ -126,11 +147,23 @@ void Player::run()
             produced = std::max(produced, stream->render(mix.data(), kPeriodFrames, outputFrame, due));
         for (std::size_t i = 0; i < produced * 2; ++i)
             out[i] = std::int16_t(std::clamp<std::int32_t>(mix[i], INT16_MIN, INT16_MAX));
+        bool writeFailed = false;
         if (produced > 0) {
             std::lock_guard output(outputMutex_);
-            output_->write(out.data(), produced);
+            writeFailed = !output_->write(out.data(), produced);
         }
         lock.lock();
+        if (writeFailed) {
+            // The device is gone: nothing more is heard, so nothing may go on "playing".
+            outputFailed_ = true;
+            const std::uint64_t heardNow = heardLocked(Clock::now());
+            for (const auto& stream : playing)
+                stream->stop(heardNow);
+            due.clear();
+            if (deviceLost_)
+                notifications_.post(deviceLost_);
+            continue;
+        }
         written_ += produced;
 
         const std::uint64_t heardNow = heardLocked(Clock::now());

@@ -2,9 +2,11 @@
 // The player thread: mixes the playing streams and writes them to the output, paced by the clock
 // so that it never runs more than a small lead ahead of what has been heard, even on outputs that
 // do not block (ALSA's file and null plugins). The clock also tells each stream what was heard.
+// When the output fails for good, every playing stream stops (no end notifications follow) and the
+// device-lost routine is posted once to the notification thread; a new output may be handed in.
 
-#include "platform/audio/AlsaOutput.h"
 #include "platform/audio/NotificationThread.h"
+#include "platform/audio/SoundOutput.h"
 #include "platform/audio/Stream.h"
 
 #include <chrono>
@@ -18,7 +20,9 @@ namespace bass {
 
 class Player {
 public:
-    Player(std::unique_ptr<output::AlsaOutput> output, NotificationThread& notifications);
+    // `deviceLost` runs on the notification thread after the output has failed.
+    Player(std::unique_ptr<output::SoundOutput> output, NotificationThread& notifications,
+           std::function<void()> deviceLost);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -35,6 +39,9 @@ public:
     void poke();
     // Stops every stream in the mix (they stay allocated).
     void stopAll();
+    // True after the output failed, until a new one is handed in.
+    bool outputFailed();
+    void replaceOutput(std::unique_ptr<output::SoundOutput> output);
 
     static constexpr std::size_t kPeriodFrames = 882;     // 20 ms
     static constexpr std::uint64_t kLeadFrames = 6615;    // at most 150 ms ahead of the ear
@@ -44,8 +51,10 @@ private:
     std::uint64_t heardLocked(Clock::time_point now) const;
     void run();
 
-    std::unique_ptr<output::AlsaOutput> output_;
+    std::unique_ptr<output::SoundOutput> output_;
     NotificationThread& notifications_;
+    const std::function<void()> deviceLost_;
+    bool outputFailed_ = false;
     std::mutex outputMutex_;  // taken after mutex_ when both are held
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -23,7 +23,9 @@ std::int16_t scaleSample(std::int16_t sample, double volume, int pan, bool right
 }
 
 Stream::Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::TrackReader> reader)
-    : handle_(handle), drive_(drive), flags_(flags), length_(reader->length()), reader_(std::move(reader))
+    : handle_(handle), drive_(drive), flags_(flags), length_(reader->length()),
+      readAhead_(std::make_shared<ReadAhead>(std::move(reader), (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
+                                             (flags & kFlagDecode) ? 0 : kPlayHistoryBytes))
 {
     if (isDecoding())
         state_ = State::Playing;
@@ -35,8 +37,7 @@ DWORD Stream::activity(std::uint64_t)
 {
     std::lock_guard lock(mutex_);
     if (isDecoding())
-        return state_ == State::Playing && !reader_->failed() && reader_->position() < length_ ? kActivePlaying
-                                                                                                : kActiveStopped;
+        return state_ == State::Playing && !decodeFailed_ && !readAhead_->atEnd() ? kActivePlaying : kActiveStopped;
     switch (state_) {
     case State::Playing: return kActivePlaying;
     case State::Paused: return kActivePaused;
@@ -49,13 +50,13 @@ void Stream::startPlaying(bool fromStart)
 {
     std::lock_guard lock(mutex_);
     if (fromStart) {
-        reader_->seek(0);
+        readAhead_->seek(0);
         basePosition_ = 0;
         marks_.clear();
     }
     if (renderedAll_ && !fromStart) {
         // Played to its end before: play again from where it was left.
-        reader_->seek(basePosition_);
+        readAhead_->seek(basePosition_);
     }
     renderedAll_ = false;
     state_ = State::Playing;
@@ -67,7 +68,7 @@ void Stream::pause(std::uint64_t heardFrames)
     phase_ = 0;
     basePosition_ = positionLocked(heardFrames);
     marks_.clear();
-    reader_->seek(basePosition_);
+    readAhead_->seek(basePosition_);
     renderedAll_ = false;
     state_ = State::Paused;
 }
@@ -84,7 +85,7 @@ void Stream::stop(std::uint64_t heardFrames)
     if (!isDecoding()) {
         basePosition_ = positionLocked(heardFrames);
         marks_.clear();
-        reader_->seek(basePosition_);
+        readAhead_->seek(basePosition_);
         renderedAll_ = false;
     }
     state_ = State::Stopped;
@@ -105,7 +106,7 @@ bool Stream::isPaused()
 std::uint64_t Stream::positionLocked(std::uint64_t heardFrames) const
 {
     if (isDecoding())
-        return reader_->position();
+        return readAhead_->position();
     if (marks_.empty())
         return basePosition_;
     const Mark& first = marks_.front();
@@ -132,7 +133,8 @@ bool Stream::setPosition(std::uint64_t bytes)
     if (bytes > length_)
         return false;
     bytes -= bytes % kBytesPerFrame;
-    reader_->seek(bytes);
+    readAhead_->seek(bytes);
+    decodeFailed_ = false;
     basePosition_ = bytes;
     marks_.clear();
     renderedAll_ = false;
@@ -197,12 +199,30 @@ void Stream::fire(DWORD type, std::vector<PendingNotification>& due)
     }
 }
 
-long Stream::decode(void* buffer, std::size_t bytes)
+long Stream::decode(void* buffer, std::size_t bytes, const std::function<void()>& waitHook)
 {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Playing)
+            return 0;
+    }
+    for (;;) {
+        const ReadAhead::Wait wait = readAhead_->waitFor(bytes, std::chrono::milliseconds(20));
+        if (gone_)
+            return -1;
+        if (wait.settled)
+            break;
+        // The drive is slow: let the caller keep its windows alive. No lock is held here.
+        if (waitHook)
+            waitHook();
+    }
     std::lock_guard lock(mutex_);
-    if (state_ != State::Playing)
-        return 0;
-    const long n = reader_->read(buffer, bytes);
+    const long n = readAhead_->peek(buffer, bytes);
+    if (n < 0) {
+        decodeFailed_ = true;
+        return -1;
+    }
+    readAhead_->consume(std::size_t(n));
     if (n > 0 && encoder_)
         encoder_->feed(buffer, std::size_t(n));
     return n;
@@ -254,11 +274,11 @@ std::size_t Stream::renderResampled(std::int32_t* mix, std::size_t frames, std::
     // Linear interpolation between source frames; the reader is moved back to the first frame
     // not yet passed, and the fraction beyond it is kept for the next period.
     const double step = double(frequency_) / 44100.0;
-    const std::uint64_t startFrame = reader_->position() / kBytesPerFrame;
+    const std::uint64_t startFrame = readAhead_->position() / kBytesPerFrame;
     startPosition = startFrame * kBytesPerFrame;
     const std::size_t need = std::size_t(std::floor(phase_ + double(frames - 1) * step)) + 2;
     std::vector<std::int16_t> source(need * 2);
-    const long got = reader_->read(source.data(), need * kBytesPerFrame);
+    const long got = readAhead_->peek(source.data(), need * kBytesPerFrame);
     if (got < 0)
         return SIZE_MAX;
     const std::size_t available = std::size_t(got) / kBytesPerFrame;
@@ -278,7 +298,7 @@ std::size_t Stream::renderResampled(std::int32_t* mix, std::size_t frames, std::
     const double consumed = phase_ + double(produced) * step;
     const auto advance = std::min<std::size_t>(std::size_t(consumed), available);
     phase_ = advance == available ? 0 : consumed - double(advance);
-    reader_->seek((startFrame + advance) * kBytesPerFrame);
+    readAhead_->consume(advance * kBytesPerFrame);
     return produced;
 }
 
@@ -288,13 +308,16 @@ std::size_t Stream::render(std::int32_t* mix, std::size_t frames, std::uint64_t 
     std::lock_guard lock(mutex_);
     if (state_ != State::Playing || renderedAll_)
         return 0;
-    std::uint64_t start = reader_->position();
+    std::uint64_t start = readAhead_->position();
     std::size_t produced = 0;
     if (frequency_ == 44100 && phase_ == 0) {
-        // The disc's own rate: samples pass through untouched apart from volume and pan.
+        // The disc's own rate: samples pass through untouched apart from volume and pan. What has
+        // not been read yet (the drive is stalling) is simply not played yet.
         std::vector<std::int16_t> samples(frames * 2);
-        const long got = reader_->read(samples.data(), frames * kBytesPerFrame);
+        const long got = readAhead_->peek(samples.data(), frames * kBytesPerFrame);
         produced = got < 0 ? SIZE_MAX : std::size_t(got) / kBytesPerFrame;
+        if (got >= 0)
+            readAhead_->consume(produced * kBytesPerFrame);
         for (std::size_t i = 0; got >= 0 && i < produced; ++i)
             mixFrame(mix + i * 2, samples[i * 2], samples[i * 2 + 1], due);
     } else {
@@ -308,11 +331,12 @@ std::size_t Stream::render(std::int32_t* mix, std::size_t frames, std::uint64_t 
         fire(kSyncCdError, due);
         return 0;
     }
+    const std::uint64_t end = readAhead_->position();
     if (produced > 0)
-        marks_.push_back({outputFrame, produced, start, reader_->position()});
+        marks_.push_back({outputFrame, produced, start, end});
     while (marks_.size() > 64)
         marks_.pop_front();
-    if (reader_->position() >= length_) {
+    if (end >= length_) {
         renderedAll_ = true;
         endOutputFrame_ = outputFrame + produced;
     }

@@ -1,9 +1,12 @@
 #pragma once
-// One CD stream (channel): a track reader plus the channel's state, attributes, notifications and
-// an optional command-line encoder. Play streams are rendered by the player thread; decoding
-// streams are read by their caller. Every member function locks the stream.
+// One CD stream (channel): a track read ahead on its own reader thread, plus the channel's state,
+// attributes, notifications and an optional command-line encoder. Play streams are rendered by the
+// player thread; decoding streams are read by their caller. Member functions lock the stream
+// briefly and never wait for the disc while holding the lock: they take what the read-ahead holds
+// (render), move it (seek, pause, stop), or wait on it with no lock held (decode).
 
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/ReadAhead.h"
 #include "platform/audio/TrackReader.h"
 
 #include <atomic>
@@ -38,8 +41,18 @@ std::int16_t scaleSample(std::int16_t sample, double volume, int pan, bool right
 
 class Stream {
 public:
+    // Play streams read ahead kPlayLeadBytes and keep kPlayHistoryBytes behind; decoding streams
+    // read ahead kDecodeLeadBytes.
     Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::TrackReader> reader);
     ~Stream();
+
+    static constexpr std::size_t kPlayLeadBytes = 441000;     // 2.5 s
+    static constexpr std::size_t kPlayHistoryBytes = 176400;  // 1 s
+    static constexpr std::size_t kDecodeLeadBytes = 352800;   // 2 s
+
+    // The reader thread's side; the library keeps it when the stream is freed until the thread
+    // has ended, so that freeing a stream never waits for a disc read.
+    const std::shared_ptr<ReadAhead>& readAhead() const { return readAhead_; }
 
     HSTREAM handle() const { return handle_; }
     DWORD drive() const { return drive_; }
@@ -79,8 +92,11 @@ public:
     HSYNC addSync(HSYNC sync, DWORD type, SyncProc routine, DWORD user);
 
     // --- decoding ---------------------------------------------------------------------------
-    // Reads for a decoding stream (and feeds the attached encoder). -1 after a read error.
-    long decode(void* buffer, std::size_t bytes);
+    // Reads for a decoding stream (and feeds the attached encoder): waits, holding no lock, until
+    // `bytes` bytes are read ahead or the track ends, calling `waitHook` (when set) about every
+    // 20 ms meanwhile. Returns the bytes delivered (fewer only at the end, 0 after it), -1 after a
+    // read error or when the stream was freed during the wait. Caller's thread.
+    long decode(void* buffer, std::size_t bytes, const std::function<void()>& waitHook);
     void attachEncoder(std::unique_ptr<EncoderProcess> encoder);
     std::unique_ptr<EncoderProcess> detachEncoder();
     bool hasEncoder();
@@ -122,9 +138,10 @@ private:
     const DWORD flags_;
     const std::uint64_t length_;
     std::atomic<bool> gone_{false};
+    const std::shared_ptr<ReadAhead> readAhead_;
 
     std::mutex mutex_;
-    std::unique_ptr<cd::TrackReader> reader_;
+    bool decodeFailed_ = false;  // a decode returned the read error
     State state_ = State::Stopped;
     double volume_ = 100.0;
     int pan_ = 0;

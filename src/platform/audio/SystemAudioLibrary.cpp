@@ -47,6 +47,7 @@ SystemAudioLibrary::~SystemAudioLibrary()
     std::lock_guard lock(mutex_);
     player_.reset();
     streams_.clear();
+    retired_.clear();  // waits for reads still in progress
     wmaEncoders_.clear();
 }
 
@@ -58,13 +59,43 @@ BOOL SystemAudioLibrary::init(int device, DWORD, DWORD, void*, void*)
     if (device != 1 && device != -1)
         return fail(kErrDevice);
     std::unique_ptr<output::AlsaOutput> out;
+    if (const int code = openOutput(out); code != kErrOk)
+        return fail(code);
+    player_ = std::make_unique<Player>(std::move(out), notifications_, [this] { reportDeviceLost(); });
+    return succeed();
+}
+
+int SystemAudioLibrary::openOutput(std::unique_ptr<output::AlsaOutput>& out)
+{
     switch (output::AlsaOutput::open(out)) {
-    case output::AlsaOutput::OpenResult::NoDevice: return fail(kErrDevice);
-    case output::AlsaOutput::OpenResult::CannotOpen: return fail(kErrDriver);
+    case output::AlsaOutput::OpenResult::NoDevice: return kErrDevice;
+    case output::AlsaOutput::OpenResult::CannotOpen: return kErrDriver;
     case output::AlsaOutput::OpenResult::Ok: break;
     }
-    player_ = std::make_unique<Player>(std::move(out), notifications_);
-    return succeed();
+    return kErrOk;
+}
+
+void SystemAudioLibrary::setWaitHook(WaitHook hook)
+{
+    std::lock_guard lock(hooksMutex_);
+    waitHook_ = std::move(hook);
+}
+
+void SystemAudioLibrary::setDeviceLostHandler(DeviceLostHandler handler)
+{
+    std::lock_guard lock(hooksMutex_);
+    deviceLost_ = std::move(handler);
+}
+
+void SystemAudioLibrary::reportDeviceLost()
+{
+    DeviceLostHandler handler;
+    {
+        std::lock_guard lock(hooksMutex_);
+        handler = deviceLost_;
+    }
+    if (handler)
+        handler();
 }
 
 int SystemAudioLibrary::errorGetCode()
@@ -104,8 +135,10 @@ BOOL SystemAudioLibrary::free()
     std::lock_guard lock(mutex_);
     if (!player_)
         return fail(kErrNotInitialized);
-    player_.reset();
+    for (auto& [handle, stream] : streams_)
+        release(*stream);
     streams_.clear();
+    player_.reset();
     return succeed();
 }
 
@@ -139,8 +172,16 @@ void SystemAudioLibrary::release(Stream& stream)
     if (player_)
         player_->remove(&stream);
     stream.markGone();
+    stream.readAhead()->requestStop();
+    retired_.push_back(stream.readAhead());
     if (auto process = stream.detachEncoder())
         process->finish();
+    sweepRetired();
+}
+
+void SystemAudioLibrary::sweepRetired()
+{
+    std::erase_if(retired_, [](const std::shared_ptr<ReadAhead>& readAhead) { return readAhead->finished(); });
 }
 
 std::shared_ptr<cd::Disc> SystemAudioLibrary::discIn(DWORD drive)

@@ -18,6 +18,13 @@ BOOL SystemAudioLibrary::streamPlay(HSTREAM handle, BOOL, DWORD)
         return fail(kErrDecodingChannel);
     if (!player_)
         return fail(kErrNotInitialized);
+    if (player_->outputFailed()) {
+        // The device stopped working earlier: try it again now that the user asks for sound.
+        std::unique_ptr<output::AlsaOutput> out;
+        if (const int code = openOutput(out); code != kErrOk)
+            return fail(code);
+        player_->replaceOutput(std::move(out));
+    }
     stream->startPlaying(false);
     player_->add(stream);
     return succeed();
@@ -204,15 +211,27 @@ HSYNC SystemAudioLibrary::channelSetSync(HSTREAM handle, DWORD type, QWORD, Sync
 
 int SystemAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
 {
-    std::lock_guard lock(mutex_);
-    std::shared_ptr<Stream> stream = find(handle);
-    if (!stream)
-        return -1;
-    if (!stream->isDecoding())
-        return fail(kErrNotAvailable), -1;
-    if (!buffer)
-        return fail(kErrIllegalParam), -1;
-    const long n = stream->decode(buffer, length);
+    std::shared_ptr<Stream> stream;
+    {
+        std::lock_guard lock(mutex_);
+        stream = find(handle);
+        if (!stream)
+            return -1;
+        if (!stream->isDecoding())
+            return fail(kErrNotAvailable), -1;
+        if (!buffer)
+            return fail(kErrIllegalParam), -1;
+    }
+    WaitHook hook;
+    {
+        std::lock_guard lock(hooksMutex_);
+        hook = waitHook_;
+    }
+    // The read may wait for the drive: the library's lock is not held, so the wait hook (and the
+    // window events it runs) may call any other operation meanwhile.
+    const long n = stream->decode(buffer, length, hook);
+    if (n < 0 && stream->gone())
+        return fail(kErrHandle), -1;
     if (n < 0)
         return fail(kErrNoCd), -1;
     if (n == 0 && length > 0)

@@ -1,9 +1,21 @@
 #pragma once
 // The system audio library's class, shared by the files that implement its operations by
 // concern: SystemAudioLibrary.cpp (set-up, output, shared helpers), SystemAudioLibraryDrives.cpp,
-// SystemAudioLibraryChannels.cpp and SystemAudioLibraryEncoders.cpp. Every operation takes the
-// library's lock; the player and notification threads never do.
+// SystemAudioLibraryChannels.cpp and SystemAudioLibraryEncoders.cpp.
+//
+// Threads: operations run on the caller's thread (the user-interface thread in the program); each
+// stream reads its track on a reader thread of its own (ReadAhead); the player thread mixes and
+// writes the output; routines of notifications run on the notification thread.
+//
+// Lock order (a lock may be taken while holding those before it, never the reverse):
+//   library (mutex_)  ->  Player::mutex_  ->  Stream::mutex_  ->  ReadAhead::mutex_
+//                          Player::mutex_  ->  Player::outputMutex_
+// hooksMutex_ is taken alone. No lock is ever held across a disc read: only reader threads read,
+// holding nothing, and channelGetData waits for them after letting go of the library's lock
+// (running the wait hook meanwhile). The player and notification threads never take the library's
+// lock.
 
+#include "platform/audio/AlsaOutput.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/DriveList.h"
 #include "platform/audio/NotificationThread.h"
@@ -75,14 +87,24 @@ public:
     HENCODE encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD) override;
     BOOL encodeStop(HSTREAM handle) override;
 
+    void setWaitHook(WaitHook hook) override;
+    void setDeviceLostHandler(DeviceLostHandler handler) override;
+
 private:
     // Record the outcome of a call for errorGetCode(); they answer 0 and 1.
     BOOL fail(int code);
     BOOL succeed();
     // The live stream with this handle; null (and the invalid-handle code) for a freed one.
     std::shared_ptr<Stream> find(HSTREAM handle);
-    // Takes a stream out of the mix, marks it freed and ends its encoder.
+    // Takes a stream out of the mix, marks it freed, ends its encoder and lets its reader thread go
+    // (kept in retired_ until it has ended, so that nothing here waits for a disc read).
     void release(Stream& stream);
+    // Forgets retired reader threads that have ended.
+    void sweepRetired();
+    // Opens the sound output; the library's error code on failure, kErrOk on success.
+    int openOutput(std::unique_ptr<output::AlsaOutput>& out);
+    // Runs the program's device-lost routine (notification thread).
+    void reportDeviceLost();
     // The disc in a drive; null with the drive or no-disc code.
     std::shared_ptr<cd::Disc> discIn(DWORD drive);
     // An audio track of the disc in a drive; null with the matching code.
@@ -106,6 +128,10 @@ private:
     NotificationThread notifications_;
     std::unique_ptr<Player> player_;
     std::map<HSTREAM, std::shared_ptr<Stream>> streams_;
+    std::vector<std::shared_ptr<ReadAhead>> retired_;
+    std::mutex hooksMutex_;
+    WaitHook waitHook_;
+    DeviceLostHandler deviceLost_;
     std::map<HWMENCODE, std::unique_ptr<wma::WmaEncoder>> wmaEncoders_;
     DWORD nextHandle_ = 0x10000;
     HSYNC nextSync_ = 1;

@@ -80,6 +80,7 @@ TrackReader::~TrackReader()
 void TrackReader::seek(std::uint64_t position)
 {
     position_ = std::min(position, length());
+    failed_ = false;
 }
 
 long TrackReader::readBelow(void* buffer, lsn_t first, long count)

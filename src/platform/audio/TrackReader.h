@@ -33,10 +33,12 @@ public:
     std::uint64_t position() const { return position_; }
     bool failed() const { return failed_; }
     ReadMode mode() const { return mode_; }
+    // True once the disc has left the drive. Any thread.
+    bool discRemoved() const { return disc_->removed(); }
     // Sectors that could not be read and were delivered as silence (listening only).
     std::uint64_t concealedSectors() const { return concealed_; }
 
-    // Moves to byte `position` (clamped to the length).
+    // Moves to byte `position` (clamped to the length); a failed reader tries again from there.
     void seek(std::uint64_t position);
     // Copies up to `bytes` bytes from the current position. Returns the number copied: fewer at
     // the end of the track, and -1 after a read error (also when the disc has left the drive).

@@ -204,4 +204,14 @@ BOOL BASS_Encode_Stop(HSTREAM handle)
     return currentAudioLibrary().encodeStop(handle);
 }
 
+void SetReadWaitHook(WaitHook hook)
+{
+    currentAudioLibrary().setWaitHook(std::move(hook));
+}
+
+void SetDeviceLostHandler(DeviceLostHandler handler)
+{
+    currentAudioLibrary().setDeviceLostHandler(std::move(handler));
+}
+
 } // namespace bass

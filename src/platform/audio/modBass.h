@@ -47,4 +47,8 @@ void BASS_WMA_EncodeClose(HWMENCODE encoder);
 HENCODE BASS_Encode_Start(HSTREAM handle, const EncoderCommand& command, DWORD flags);
 BOOL BASS_Encode_Stop(HSTREAM handle);
 
+// This program's additions (see AudioLibrary.h).
+void SetReadWaitHook(WaitHook hook);
+void SetDeviceLostHandler(DeviceLostHandler handler);
+
 } // namespace bass
