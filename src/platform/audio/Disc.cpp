@@ -2,6 +2,7 @@
 
 #include "platform/audio/CdTextBlock.h"
 #include "platform/audio/DiscSource.h"
+#include "platform/audio/SessionLayout.h"
 
 namespace bass::cd {
 
@@ -28,6 +29,11 @@ std::shared_ptr<Disc> Disc::open(const std::string& source, bool isImage)
         entry.audio = cdio_get_track_format(handle.get(), i) == TRACK_FORMAT_AUDIO;
         disc->tracks_.push_back(entry);
     }
+    // An audio session followed by a data session: the last audio track ends at its session's
+    // lead-out, not at the data track. Only a drive can tell where the last session begins.
+    lsn_t lastSession = 0;
+    if (!isImage && cdio_get_last_session(handle.get(), &lastSession) == DRIVER_OP_SUCCESS)
+        endAudioAtSessionLeadOut(disc->tracks_, lastSession);
     disc->cdText_ = buildCdTextBlock(handle.get(), first, count);
     return disc;
 }

@@ -12,7 +12,8 @@ namespace bass::cd {
 
 // Reads `count` raw 2,352-byte sectors from `first` (LSN) into `buffer`. Returns the number of
 // whole sectors copied (fewer than asked when a later sector cannot be read), negative when the
-// first one cannot be read. May block for as long as the medium takes.
+// first one cannot be read. May block for as long as the medium takes. `buffer` may be null:
+// paranoia then only moves the drive (to defeat its cache) and wants no data.
 using SectorRead = std::function<long(void* buffer, lsn_t first, long count)>;
 
 class SectorSource {

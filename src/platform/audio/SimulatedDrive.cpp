@@ -271,7 +271,7 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
         return -1;
     if (readable < count)
         return below(buffer, first, readable);
-    if (shiftFrames == 0)
+    if (shiftFrames == 0 || !buffer)  // no buffer: paranoia only moves the drive
         return below(buffer, first, count);
 
     // A shifted read: the sectors as they lie `shiftFrames` samples later (or earlier) on the disc.

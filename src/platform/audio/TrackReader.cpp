@@ -38,7 +38,14 @@ private:
 };
 
 constexpr int kSecureRetries = 20;
-constexpr int kListeningRetries = 3;
+// What loading one sector may cost before it counts as unreadable: failed drive reads (a sound
+// sector costs none; one that paranoia can repair a few for each of its re-reads), and drive reads
+// of any kind (paranoia reads overlapping blocks and verifies each one; data that never reads the
+// same twice would keep it going for ever).
+constexpr int kSecureFailedReads = 60;
+constexpr int kReadsPerSector = 2000;
+// Listening reads each sector straight from the drive, trying this often before it is silence.
+constexpr int kListeningAttempts = 3;
 
 } // namespace
 
@@ -94,6 +101,20 @@ long TrackReader::readSectors(void* buffer, lsn_t first, long count)
 {
     if (disc_->removed())
         return -1;
+    if (readsLeft_ <= 0 || failedReadsLeft_ <= 0) {
+        // Enough: every further read fails at once, until paranoia gives the sector up.
+        budgetSpent_ = true;
+        return -1;
+    }
+    --readsLeft_;
+    const long got = readThrough(buffer, first, count);
+    if (got < count)
+        --failedReadsLeft_;
+    return got;
+}
+
+long TrackReader::readThrough(void* buffer, lsn_t first, long count)
+{
     if (const auto& simulation = disc_->simulation())
         return simulation->read(buffer, first, count,
                                 [this](void* to, lsn_t from, long n) { return readBelow(to, from, n); });
@@ -106,25 +127,41 @@ bool TrackReader::loadSector(std::uint64_t sectorIndex)
         return true;
     if (disc_->removed())
         return false;
+    if (mode_ == ReadMode::Listening)
+        return loadSectorForListening(sectorIndex);
     ActiveReader active(this);
     if (sectorIndex != nextParanoiaSector_)
         cdio_paranoia_seek(paranoia_.get(), int32_t(track_.firstSector + lsn_t(sectorIndex)), SEEK_SET);
     readErrorSeen = false;
-    const int retries = mode_ == ReadMode::Secure ? kSecureRetries : kListeningRetries;
-    const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, retries);
+    budgetSpent_ = false;
+    readsLeft_ = kReadsPerSector;
+    failedReadsLeft_ = kSecureFailedReads;
+    const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, kSecureRetries);
     nextParanoiaSector_ = sectorIndex + 1;
-    if (disc_->removed() || !data || (readErrorSeen && mode_ == ReadMode::Secure)) {
+    if (disc_->removed() || !data || readErrorSeen || budgetSpent_) {
         nextParanoiaSector_ = UINT64_MAX;
         loadedSector_ = UINT64_MAX;
         return false;
     }
-    if (readErrorSeen) {
-        // Listening: what could not be read is heard as silence, and the music goes on.
-        std::memset(sector_, 0, kSectorBytes);
-        ++concealed_;
-    } else {
-        std::memcpy(sector_, data, kSectorBytes);
+    std::memcpy(sector_, data, kSectorBytes);
+    loadedSector_ = sectorIndex;
+    return true;
+}
+
+bool TrackReader::loadSectorForListening(std::uint64_t sectorIndex)
+{
+    // Plain reads, as a player does: no verification, a few tries, then silence for this sector.
+    const lsn_t sector = track_.firstSector + lsn_t(sectorIndex);
+    for (int attempt = 0; attempt < kListeningAttempts; ++attempt) {
+        if (readThrough(sector_, sector, 1) == 1) {
+            loadedSector_ = sectorIndex;
+            return true;
+        }
+        if (disc_->removed())
+            return false;
     }
+    std::memset(sector_, 0, kSectorBytes);
+    ++concealed_;
     loadedSector_ = sectorIndex;
     return true;
 }

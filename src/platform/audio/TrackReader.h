@@ -5,11 +5,14 @@
 // Two ways of reading:
 //  - Secure (ripping): full correction (overlap verification, jitter and drop fixes, re-reads); a
 //    sector paranoia gives up on fails the read.
-//  - Listening (playback): the same verification with few re-reads; a sector that still cannot be
-//    read is delivered as silence and reading goes on. Only a disc that has left the drive fails.
+//  - Listening (playback): plain reads without verification, a few tries each; a sector that still
+//    cannot be read is delivered as silence and reading goes on. Only a disc that has left the
+//    drive fails.
 //
-// Every sector paranoia asks for goes through the reader's own read function (the disc's sector
-// source, or libcdio's read), with the simulated drive's behaviour on top where the disc has one.
+// Every sector goes through the reader's own read function (the disc's sector source, or
+// libcdio's read), with the simulated drive's behaviour on top where the disc has one. What one
+// sector may cost paranoia is bounded (it could otherwise re-read a sector that never comes back
+// for ever): past the bound the sector is unreadable.
 
 #include "platform/audio/CdioHandles.h"
 #include "platform/audio/Disc.h"
@@ -50,7 +53,9 @@ public:
 private:
     TrackReader() = default;
     bool loadSector(std::uint64_t sectorIndex);
+    bool loadSectorForListening(std::uint64_t sectorIndex);
     long readBelow(void* buffer, lsn_t first, long count);
+    long readThrough(void* buffer, lsn_t first, long count);
 
     std::shared_ptr<Disc> disc_;
     TrackEntry track_;
@@ -63,6 +68,11 @@ private:
     std::uint64_t loadedSector_ = UINT64_MAX;  // index in the track of the sector in `sector_`
     std::uint64_t nextParanoiaSector_ = UINT64_MAX;
     std::uint64_t concealed_ = 0;
+    // Reads paranoia may still make for the sector being loaded; once either is spent every read
+    // fails and the sector counts as unreadable.
+    int readsLeft_ = 0;
+    int failedReadsLeft_ = 0;
+    bool budgetSpent_ = false;
     bool failed_ = false;
     unsigned char sector_[kSectorBytes] = {};
 };

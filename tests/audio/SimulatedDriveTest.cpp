@@ -1,0 +1,276 @@
+// Virtual drives that behave like physical ones (NAME.drive.json): the side file's grammar, and the
+// library reading through pace, stalls and damaged sectors: rips stay bit-exact where paranoia can
+// repair, fail where it cannot, and playback neither stops for a stall nor for a bad sector.
+
+#include "AlsaCapture.h"
+#include "platform/audio/SimulatedDrive.h"
+#include "platform/audio/SystemAudioLibrary.h"
+
+#include "discgen/DiscImage.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace bass;
+using namespace std::chrono_literals;
+
+// --- the side file ------------------------------------------------------------------------------
+
+TEST(DriveProfileTest, ReadsSpeedSpinUpAndEveryKindOfFault)
+{
+    std::string problem;
+    const auto profile = cd::parseDriveProfile(R"({ "speed": 8, "spinup_ms": 1500, "faults": [
+        { "from": 1200, "to": 1210, "fail": 3 },
+        { "from": 5000, "to": 5000, "fail": -1 },
+        { "from": 3000, "to": 3100, "jitter": 6, "times": 2 },
+        { "from": 4000, "to": 4000, "stall_ms": 2000 } ] })",
+                                               problem);
+    ASSERT_TRUE(profile) << problem;
+    EXPECT_EQ(profile->speed, 8.0);
+    EXPECT_EQ(profile->spinupMs, 1500);
+    ASSERT_EQ(profile->faults.size(), 4u);
+    EXPECT_EQ(profile->faults[0].kind, cd::SimulatedFault::Kind::Fail);
+    EXPECT_EQ(profile->faults[0].from, 1200);
+    EXPECT_EQ(profile->faults[0].to, 1210);
+    EXPECT_EQ(profile->faults[0].failures, 3);
+    EXPECT_EQ(profile->faults[1].failures, -1);
+    EXPECT_EQ(profile->faults[2].kind, cd::SimulatedFault::Kind::Jitter);
+    EXPECT_EQ(profile->faults[2].jitterFrames, 6);
+    EXPECT_EQ(profile->faults[2].times, 2);
+    EXPECT_EQ(profile->faults[3].kind, cd::SimulatedFault::Kind::Stall);
+    EXPECT_EQ(profile->faults[3].stallMs, 2000);
+    EXPECT_EQ(profile->faults[3].times, 1);
+
+    const auto empty = cd::parseDriveProfile("{}", problem);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->speed, 0.0);
+    EXPECT_TRUE(empty->faults.empty());
+}
+
+class MalformedDriveProfileTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MalformedDriveProfileTest, IsRefusedWithAReason)
+{
+    std::string problem;
+    EXPECT_FALSE(cd::parseDriveProfile(GetParam(), problem));
+    EXPECT_FALSE(problem.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedDriveProfileTest,
+                         ::testing::Values("", "{", "[]", "{\"speed\": \"8\"}", "{\"speed\": -1}", "{\"spinup_ms\": 1.5}",
+                                           "{\"faults\": {}}", "{\"faults\": [1]}",
+                                           "{\"faults\": [{\"from\": 5, \"to\": 4, \"fail\": 1}]}",
+                                           "{\"faults\": [{\"from\": 5, \"fail\": 1}]}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 0}]}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2}]}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"jitter\": 2}]}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"times\": 2}]}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"jitter\": 0}]}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"typo\": 1}]}",
+                                           "{\"sped\": 8}"));
+
+TEST(DriveProfileTest, AMalformedSideFileLeavesAPlainImageAndNamesItselfOnce)
+{
+    QTemporaryDir folder;
+    const std::string image = folder.filePath("disc.cue").toStdString();
+    std::ofstream(folder.filePath("disc.drive.json").toStdString()) << "{ \"speed\": 8, ";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(cd::SimulatedDrive::forImage(image), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("disc.drive.json"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    std::ofstream(folder.filePath("disc.drive.json").toStdString(), std::ios::trunc) << "{ \"speed\": 8 }";
+    EXPECT_NE(cd::SimulatedDrive::forImage(image), nullptr);
+    EXPECT_EQ(cd::SimulatedDrive::forImage(folder.filePath("other.cue").toStdString()), nullptr);
+}
+
+// --- the library on a simulated drive -------------------------------------------------------
+
+constexpr std::size_t kTrackSectors = 600;  // 8 s a track; track n starts at LSN 600 * n
+
+class SimulatedDriveTest : public ::testing::Test {
+protected:
+    // Writes a three-track disc of broadband noise with `profile` as its side file, then opens the library.
+    void insert(const std::string& profile)
+    {
+        ASSERT_TRUE(folder_.isValid());
+        for (std::uint32_t i = 0; i < 3; ++i)
+            disc_.tracks.push_back({true, discgen::noiseSectors(kTrackSectors, 40 + i), {}, {}});
+        discgen::writeCueImage(folder_.path().toStdString(), "damaged", disc_);
+        std::ofstream(folder_.filePath("damaged.drive.json").toStdString()) << profile;
+        library_ = createSystemAudioLibrary(folder_.path().toStdString(), {folder_.path().toStdString()}, false);
+        ASSERT_EQ(library_->cdGetTracks(0), 3);
+    }
+
+    std::string track(std::size_t index) const
+    {
+        const auto& sectors = disc_.tracks.at(index).sectors;
+        return std::string(reinterpret_cast<const char*>(sectors.data()), sectors.size());
+    }
+
+    struct Rip {
+        std::string pcm;
+        bool failed = false;
+    };
+    // Reads a decoding stream of `index` as the rippers do: until it stops or a read fails.
+    Rip rip(DWORD index)
+    {
+        Rip result;
+        const HSTREAM stream = library_->cdStreamCreate(0, index, kStreamDecodeAutoFree);
+        EXPECT_NE(stream, 0u);
+        std::string buffer(20000, '\0');
+        while (library_->channelIsActive(stream) != kActiveStopped) {
+            const int n = library_->channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+            if (n <= 0) {
+                result.failed = true;
+                break;
+            }
+            result.pcm.append(buffer.data(), std::size_t(n));
+        }
+        library_->streamFree(stream);
+        return result;
+    }
+
+    QTemporaryDir folder_;
+    discgen::DiscContent disc_;
+    std::unique_ptr<AudioLibrary> library_;
+};
+
+TEST_F(SimulatedDriveTest, RepairedDamageRipsBitExactAndAnUnreadableSectorFailsOnlyItsTrack)
+{
+    insert(R"({ "faults": [
+        { "from": 100, "to": 110, "fail": 3 },
+        { "from": 300, "to": 340, "jitter": 6, "times": 1 },
+        { "from": 900, "to": 900, "fail": -1 },
+        { "from": 1300, "to": 1320, "jitter": 4, "times": 2 } ] })");
+
+    const Rip first = rip(0);
+    EXPECT_FALSE(first.failed);
+    EXPECT_TRUE(first.pcm == track(0)) << "track 1 differs from the image";
+
+    const Rip second = rip(1);
+    EXPECT_TRUE(second.failed);
+    EXPECT_LE(second.pcm.size(), 300 * discgen::kSectorBytes);  // nothing from the bad sector on
+    EXPECT_TRUE(second.pcm == track(1).substr(0, second.pcm.size())) << "what came before the bad sector differs";
+
+    const Rip third = rip(2);
+    EXPECT_FALSE(third.failed);
+    EXPECT_TRUE(third.pcm == track(2)) << "track 3 differs from the image";
+}
+
+TEST_F(SimulatedDriveTest, AReadWaitingForAStallRunsTheWaitHookWithTheLibraryFree)
+{
+    insert(R"({ "faults": [ { "from": 60, "to": 60, "stall_ms": 1500 } ] })");
+    std::atomic<int> hookCalls{0};
+    std::atomic<int> positionsAnswered{0};
+    HSTREAM stream = 0;
+    library_->setWaitHook([&] {
+        ++hookCalls;
+        // Another call of the library from inside the wait: it must not wait for the read.
+        if (library_->channelGetPosition(stream) != QWORD(-1))
+            ++positionsAnswered;
+    });
+    stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    std::string pcm;
+    std::string buffer(20000, '\0');
+    while (library_->channelIsActive(stream) != kActiveStopped) {
+        const int n = library_->channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+        ASSERT_GT(n, 0) << library_->errorGetCode();
+        pcm.append(buffer.data(), std::size_t(n));
+    }
+    EXPECT_TRUE(pcm == track(0));
+    // 1.5 s of stall at about 20 ms a call; generous bounds that only a frozen wait misses.
+    EXPECT_GE(hookCalls.load(), 20);
+    EXPECT_EQ(positionsAnswered.load(), hookCalls.load());
+    library_->streamFree(stream);
+}
+
+TEST_F(SimulatedDriveTest, FreeingAStreamDuringAStallDoesNotWaitForTheRead)
+{
+    insert(R"({ "faults": [ { "from": 0, "to": 0, "stall_ms": 3000 } ] })");
+    HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    int hookCalls = 0;
+    library_->setWaitHook([&] {
+        if (++hookCalls == 5) {
+            EXPECT_TRUE(library_->streamFree(stream));
+        }
+    });
+    std::string buffer(20000, '\0');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(library_->channelGetData(stream, buffer.data(), DWORD(buffer.size())), -1);
+    EXPECT_EQ(library_->errorGetCode(), kErrHandle);
+    // The read of the freed stream is still stalling on its own thread; the caller is back long before.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+}
+
+// Playback: what is heard while the drive stalls, and where a sector cannot be read at all.
+class SimulatedDrivePlaybackTest : public SimulatedDriveTest {
+protected:
+    // Plays track 1 to its end, sampling the heard position every 20 ms; returns the capture.
+    std::string playFirstTrack(std::chrono::milliseconds& longestStandstill)
+    {
+        EXPECT_TRUE(library_->init(1, 44100, 0, nullptr, nullptr));
+        const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamPlayAutoFreeReplace);
+        EXPECT_NE(stream, 0u);
+        std::atomic<bool> ended{false};
+        library_->channelSetSync(stream, kSyncEnd, 0, [&](HSYNC, DWORD, DWORD, DWORD) { ended = true; }, 0);
+        EXPECT_TRUE(library_->streamPlay(stream, 1, 0));
+        QWORD last = 0;
+        auto lastMove = std::chrono::steady_clock::now();
+        longestStandstill = 0ms;
+        const auto deadline = lastMove + 30s;
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+            const QWORD position = library_->channelGetPosition(stream);
+            const auto now = std::chrono::steady_clock::now();
+            if (position == QWORD(-1))
+                break;
+            if (position != last || position == 0) {
+                last = position;
+                lastMove = now;
+            } else if (position < track(0).size()) {
+                longestStandstill = std::max(longestStandstill,
+                                             std::chrono::duration_cast<std::chrono::milliseconds>(now - lastMove));
+            }
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(library_->free());
+        return capture_.captured();
+    }
+
+    audiotest::AlsaCapture capture_;
+};
+
+TEST_F(SimulatedDrivePlaybackTest, AOneSecondStallIsCoveredByTheLead)
+{
+    // The stall comes 4 s into the track, once the lead has been read.
+    insert(R"({ "faults": [ { "from": 300, "to": 300, "stall_ms": 1000 } ] })");
+    std::chrono::milliseconds standstill{};
+    const std::string heard = playFirstTrack(standstill);
+    EXPECT_TRUE(heard == track(0)) << "the sound heard is not the track";
+    // The heard position never stood still for the stall (a gap would hold it for about 1 s).
+    EXPECT_LT(standstill, 500ms);
+}
+
+TEST_F(SimulatedDrivePlaybackTest, ASectorThatCannotBeReadIsHeardAsSilenceAndPlayGoesOn)
+{
+    insert(R"({ "faults": [ { "from": 200, "to": 200, "fail": -1 } ] })");
+    std::chrono::milliseconds standstill{};
+    const std::string heard = playFirstTrack(standstill);
+    std::string expected = track(0);
+    std::fill_n(expected.begin() + 200 * discgen::kSectorBytes, discgen::kSectorBytes, '\0');
+    ASSERT_EQ(heard.size(), expected.size());
+    EXPECT_TRUE(heard == expected) << "only the bad sector may be silent";
+}
+
+} // namespace
