@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -86,6 +88,23 @@ TEST_F(PlaybackTest, ACdReadErrorStopsFreesReportsAndEmptiesTheList)
                                   QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok}));
     EXPECT_EQ(window->rowCount(), 0);
     EXPECT_EQ(window->trackPanel.SliderPosition->value(), 0);
+}
+
+TEST_F(PlaybackTest, ALostSoundDeviceIsReportedOnceWithoutTouchingTheList)
+{
+    window->PlayTrack(0);
+    ASSERT_TRUE(audio.deviceLost) << "the window installs no device-lost routine";
+    const int rows = window->rowCount();
+    clearCalls();
+    // The library runs the routine on a thread of its own; the box comes on the window's thread.
+    std::thread([this] { audio.deviceLost(); }).join();
+    EXPECT_TRUE(boxes.shown.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Digital output"));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("sound device stopped working")));
+    EXPECT_TRUE(audio.calls.empty());
+    EXPECT_EQ(window->rowCount(), rows);
 }
 
 TEST_F(PlaybackTest, FadeOutSlidesToSilenceThenTheNextRowPlaysAtTheSlidersVolume)
