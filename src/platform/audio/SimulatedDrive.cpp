@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace {
 constexpr double kSectorsPerSecondAt1x = 75.0;
 constexpr std::size_t kBytesPerFrame = 4;
 constexpr std::uintmax_t kLargestSideFile = 1 << 20;
+std::atomic<std::int64_t> busyNanosecondsOfAllDrives{0};
 
 // A whole number within [low, high] from a JSON value, or nothing.
 std::optional<long long> wholeNumber(const QJsonValue& value, long long low, long long high)
@@ -220,6 +222,11 @@ std::chrono::nanoseconds SimulatedDrive::busyTime() const
     return busy_;
 }
 
+std::chrono::nanoseconds SimulatedDrive::totalBusyTime()
+{
+    return std::chrono::nanoseconds(busyNanosecondsOfAllDrives.load());
+}
+
 long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRead& below)
 {
     if (count <= 0)
@@ -262,6 +269,7 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
                                   : std::chrono::nanoseconds{0};
         finish = std::max(now, driveFree_) + stall + readTime;
         busy_ += stall + readTime;
+        busyNanosecondsOfAllDrives += (stall + readTime).count();
         driveFree_ = finish;
         lastRead_ = finish;
     }

@@ -68,6 +68,8 @@ public:
 
     // Wall-clock time the drive has spent on reads so far (pace, stalls and spin-up included).
     std::chrono::nanoseconds busyTime() const;
+    // The same, summed over every simulated drive of the process (for benchmarks).
+    static std::chrono::nanoseconds totalBusyTime();
 
     static constexpr auto kIdleSpinDown = std::chrono::seconds(30);
 
