@@ -302,8 +302,8 @@ TEST(ImageTemporaryFilesTest, NeedNoTmpdirAndAreNotLeftBehind)
     ASSERT_TRUE(dir.isValid() && tmp.isValid());
     const std::string folder = dir.path().toStdString();
     const std::string pcm = noise(30, 30);
-    writeBytes(folder + "/x.bin", pcm);
-    writeBytes(folder + "/x.cue", "FILE \"x.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    writeBytes(folder + "/x data.bin", pcm);  // not named after the sheet
+    writeBytes(folder + "/x.cue", "FILE \"x data.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
     const char* saved = std::getenv("TMPDIR");
     const std::string savedValue = saved ? saved : "";
     for (const std::string& tmpdir : {tmp.path().toStdString(), folder + "/no such folder"}) {
