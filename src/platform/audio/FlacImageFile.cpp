@@ -16,8 +16,8 @@ constexpr std::size_t kSector = 2352;
 constexpr std::uint64_t kSamplesPerSector = kSector / 4;
 // Reads this far ahead of the decoded window decode on instead of seeking (10 s).
 constexpr std::uint64_t kDecodeAheadSamples = 441000;
-// Samples kept before the start of the last read for paranoia's overlapping re-reads (64 sectors).
-constexpr std::uint64_t kKeepBehindSamples = 64 * kSamplesPerSector;
+// Samples kept before the start of the last read for paranoia's overlapping re-reads (1,024 sectors).
+constexpr std::uint64_t kKeepBehindSamples = 1024 * kSamplesPerSector;
 // process_single() calls in a row that may bring no samples (metadata, lost sync) before giving up.
 constexpr int kMaxIdleSteps = 256;
 
