@@ -1,20 +1,35 @@
 #include "platform/audio/Disc.h"
 
 #include "platform/audio/CdTextBlock.h"
+#include "platform/audio/CueImage.h"
 #include "platform/audio/DiscSource.h"
 #include "platform/audio/SessionLayout.h"
+#include "platform/audio/TocValidation.h"
 
 namespace bass::cd {
 
-std::shared_ptr<Disc> Disc::open(const std::string& source, bool isImage)
+namespace {
+
+std::shared_ptr<Disc> refuse(std::string* why, std::string reason)
 {
-    CdioPtr handle = openSource(source);
+    if (why)
+        *why = std::move(reason);
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<Disc> Disc::open(const std::string& source, bool isImage, std::string* why)
+{
+    std::string reason;
+    OpenedSource opened = openDiscSource(source, reason);
+    CdioPtr handle = std::move(opened.handle);
     if (!handle)
-        return nullptr;
+        return refuse(why, reason);
     const track_t first = cdio_get_first_track_num(handle.get());
     const track_t count = cdio_get_num_tracks(handle.get());
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
-        return nullptr;
+        return refuse(why, "no tracks");
 
     std::shared_ptr<Disc> disc(new Disc);
     disc->source_ = source;
@@ -24,7 +39,7 @@ std::shared_ptr<Disc> Disc::open(const std::string& source, bool isImage)
         entry.firstSector = cdio_get_track_lsn(handle.get(), i);
         const lsn_t next = cdio_get_track_lsn(handle.get(), track_t(i + 1 < first + count ? i + 1 : CDIO_CDROM_LEADOUT_TRACK));
         if (entry.firstSector == CDIO_INVALID_LSN || next == CDIO_INVALID_LSN || next < entry.firstSector)
-            return nullptr;
+            return refuse(why, "track " + std::to_string(disc->tracks_.size() + 1) + " has no valid start or end");
         entry.sectors = std::uint32_t(next - entry.firstSector);
         entry.audio = cdio_get_track_format(handle.get(), i) == TRACK_FORMAT_AUDIO;
         disc->tracks_.push_back(entry);
@@ -34,7 +49,18 @@ std::shared_ptr<Disc> Disc::open(const std::string& source, bool isImage)
     lsn_t lastSession = 0;
     if (!isImage && cdio_get_last_session(handle.get(), &lastSession) == DRIVER_OP_SUCCESS)
         endAudioAtSessionLeadOut(disc->tracks_, lastSession);
-    disc->cdText_ = buildCdTextBlock(handle.get(), first, count);
+    // An image libcdio reads itself must hold every audio track's sectors; a cue sheet's layout does.
+    SectorProbe probe;
+    if (isImage && !opened.image)
+        probe = [&](lsn_t sector) {
+            unsigned char buffer[kSectorBytes];
+            return cdio_read_audio_sectors(handle.get(), buffer, sector, 1) == DRIVER_OP_SUCCESS;
+        };
+    const lsn_t leadOut = cdio_get_track_lsn(handle.get(), CDIO_CDROM_LEADOUT_TRACK);
+    if (std::string problem = checkTableOfContents(disc->tracks_, leadOut, probe); !problem.empty())
+        return refuse(why, problem);
+    disc->cdText_ = opened.image ? opened.image->cdTextBlock() : buildCdTextBlock(handle.get(), first, count);
+    disc->sectorSource_ = std::move(opened.image);
     return disc;
 }
 

@@ -25,8 +25,9 @@ struct TrackEntry {
 
 class Disc {
 public:
-    // Reads the disc behind `source` (a device or image path); null when there is no readable disc.
-    static std::shared_ptr<Disc> open(const std::string& source, bool isImage);
+    // Reads the disc behind `source` (a device or image path); null when there is no readable disc,
+    // with the reason in `why` when given. An image's table of contents is checked first.
+    static std::shared_ptr<Disc> open(const std::string& source, bool isImage, std::string* why = nullptr);
 
     const std::string& source() const { return source_; }
     bool isImage() const { return isImage_; }

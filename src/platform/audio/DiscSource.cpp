@@ -1,16 +1,22 @@
 #include "platform/audio/DiscSource.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/audio/CueImage.h"
+#include "platform/audio/FileDescriptor.h"
+#include "platform/audio/PrivateFolder.h"
+
+#include <cdio/logging.h>
+
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <mutex>
 #include <sstream>
-#include <unistd.h>
-#include <vector>
 
 namespace bass::cd {
 namespace {
+
+// The largest TOC file read (a TOC of 99 tracks with CD-TEXT is some tens of kilobytes).
+constexpr std::uintmax_t kMaxTocBytes = 1 << 20;
 
 bool endsWithNoCase(const std::string& text, const std::string& suffix)
 {
@@ -24,36 +30,20 @@ bool endsWithNoCase(const std::string& text, const std::string& suffix)
     return true;
 }
 
-// A private temporary folder, removed with everything in it when it goes out of scope.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tamberlyn-disc-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, error);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    bool valid() const { return !path_.empty(); }
-    const std::filesystem::path& path() const { return path_; }
+// libcdio writes its parsers' warnings about an image to standard error; the program says in one
+// line why it skips an image instead, so they are dropped (assertions still reach the default).
+cdio_log_handler_t standardLog = nullptr;
 
-private:
-    std::filesystem::path path_;
-};
-
-std::string readText(const std::string& path)
+void dropWarnings(cdio_log_level_t level, const char* message)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return in ? text.str() : std::string();
+    if (level >= CDIO_LOG_ASSERT && standardLog)
+        standardLog(level, message);
+}
+
+void quietLibcdio()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { standardLog = cdio_log_set_handler(dropWarnings); });
 }
 
 bool writeText(const std::filesystem::path& path, const std::string& text)
@@ -63,32 +53,73 @@ bool writeText(const std::filesystem::path& path, const std::string& text)
     return bool(out);
 }
 
-// libcdio reads the data of "<name>.cue" from "<name>.bin" whatever the sheet's FILE line says.
-// When the sheet names another file, it is opened through a copy of the sheet beside a link
-// named to match (libcdio keeps the data file open, so the copy can go at once).
-CdioPtr openCueSheet(const std::string& path)
+// libcdio reads the sectors of "<name>.cue" from "<name>.bin", whatever the sheet's FILE line
+// says: the normalised sheet and an empty (sparse) data file of the disc's size are written side by
+// side. No sector is read from it: the disc's reads go to the image.
+OpenedSource openCueSheet(const std::string& path, std::string& why)
 {
-    static const std::regex fileLine(R"((?:^|\n)\s*FILE\s+(?:\"([^\"]*)\"|(\S+)))", std::regex::icase);
-    const std::string text = readText(path);
-    std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), fileLine); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
-    const std::filesystem::path cue = std::filesystem::absolute(path);
-    if (names.size() != 1)
-        return CdioPtr(cdio_open_cue(path.c_str()));
-    const std::filesystem::path data = cue.parent_path() / names.front();
-    std::filesystem::path expected = cue;
-    expected.replace_extension(".bin");
+    OpenedSource opened;
+    opened.image = CueImage::open(path, why);
+    if (!opened.image)
+        return {};
+    PrivateFolder folder;
+    if (!folder.valid()) {
+        why = "no folder for temporary files can be made";
+        return {};
+    }
+    const std::filesystem::path data = folder.path() / "image.bin";
+    {
+        FileDescriptor fd(::open(data.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd || ::ftruncate(fd.get(), off_t(opened.image->discSectors()) * 2352) != 0) {
+            why = "its temporary data file cannot be made";
+            return {};
+        }
+    }
+    if (!writeText(folder.path() / "image.cue", opened.image->normalisedSheet("image.bin"))) {
+        why = "its temporary sheet cannot be written";
+        return {};
+    }
+    opened.handle.reset(cdio_open_cue((folder.path() / "image.cue").c_str()));
+    if (!opened.handle) {
+        why = "libcdio cannot read its layout";
+        return {};
+    }
+    return opened;
+}
+
+OpenedSource openToc(const std::string& path, std::string& why)
+{
     std::error_code error;
-    if (data == expected || std::filesystem::equivalent(data, expected, error) || !std::filesystem::exists(data, error))
-        return CdioPtr(cdio_open_cue(path.c_str()));
-    TemporaryFolder folder;
-    if (!folder.valid() || !writeText(folder.path() / "image.cue", text))
-        return nullptr;
-    std::filesystem::create_symlink(data, folder.path() / "image.bin", error);
-    if (error)
-        return nullptr;
-    return CdioPtr(cdio_open_cue((folder.path() / "image.cue").c_str()));
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > kMaxTocBytes) {
+        why = error ? "cannot be read" : size == 0 ? "is empty" : "is too large for a TOC file";
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        why = "cannot be read";
+        return {};
+    }
+    // libcdio recognises a TOC by its ".toc" ending.
+    PrivateFolder folder;
+    const std::filesystem::path copy = folder.path() / "image.toc";
+    const std::string base = std::filesystem::absolute(path).parent_path().string();
+    if (!folder.valid() || !writeText(copy, absolutizeTocFileNames(text.str(), base))) {
+        why = "no folder for temporary files can be made";
+        return {};
+    }
+    OpenedSource opened;
+    opened.handle.reset(cdio_open_cdrdao(copy.c_str()));
+    if (!opened.handle)
+        why = "libcdio cannot read it (or a file it names)";
+    return opened;
+}
+
+bool isWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 } // namespace
@@ -104,51 +135,75 @@ SourceKind sourceKindOf(const std::string& path)
 
 std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder)
 {
-    static const std::regex fileName(R"(((?:^|\s)(?:FILE|AUDIOFILE|DATAFILE)\s+)\"((?:[^\"\\]|\\.)*)\")");
-    std::string out;
-    auto begin = std::sregex_iterator(tocText.begin(), tocText.end(), fileName);
-    std::size_t last = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
-        const std::smatch& match = *it;
-        out.append(tocText, last, std::size_t(match.position(0)) - last);
-        std::string name = match[2].str();
-        if (!name.empty() && name.front() != '/') {
-            std::string escaped;
-            for (char c : folder) {
-                if (c == '"' || c == '\\')
-                    escaped += '\\';
-                escaped += c;
-            }
-            name = escaped + "/" + name;
-        }
-        out += match[1].str() + "\"" + name + "\"";
-        last = std::size_t(match.position(0) + match.length(0));
+    std::string escapedFolder;
+    for (char c : folder) {
+        if (c == '"' || c == '\\')
+            escapedFolder += '\\';
+        escapedFolder += c;
     }
-    out.append(tocText, last, std::string::npos);
+    std::string out;
+    out.reserve(tocText.size());
+    std::size_t i = 0;
+    bool nameFollows = false;  // the last word was FILE, AUDIOFILE or DATAFILE
+    while (i < tocText.size()) {
+        const char c = tocText[i];
+        if (c == '/' && i + 1 < tocText.size() && tocText[i + 1] == '/') {  // a comment, to the line's end
+            const std::size_t end = tocText.find('\n', i);
+            const std::size_t stop = end == std::string::npos ? tocText.size() : end;
+            out.append(tocText, i, stop - i);
+            i = stop;
+        } else if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < tocText.size() && tocText[end] != '"' && tocText[end] != '\n')
+                end += tocText[end] == '\\' && end + 1 < tocText.size() ? 2 : 1;
+            const std::size_t stop = std::min(end + 1, tocText.size());
+            const std::string name = tocText.substr(i + 1, std::min(end, tocText.size()) - i - 1);
+            if (nameFollows && !name.empty() && name.front() != '/')
+                out += "\"" + escapedFolder + "/" + name + "\"";
+            else
+                out.append(tocText, i, stop - i);
+            i = stop;
+            nameFollows = false;
+        } else if (isWordChar(c)) {
+            std::size_t end = i;
+            while (end < tocText.size() && isWordChar(tocText[end]))
+                ++end;
+            const std::string word = tocText.substr(i, end - i);
+            nameFollows = word == "FILE" || word == "AUDIOFILE" || word == "DATAFILE";
+            out += word;
+            i = end;
+        } else {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                nameFollows = false;
+            out += c;
+            ++i;
+        }
+    }
     return out;
+}
+
+OpenedSource openDiscSource(const std::string& path, std::string& why)
+{
+    quietLibcdio();
+    switch (sourceKindOf(path)) {
+    case SourceKind::CueImage:
+        return openCueSheet(path, why);
+    case SourceKind::TocImage:
+        return openToc(path, why);
+    case SourceKind::Device:
+        break;
+    }
+    OpenedSource opened;
+    opened.handle.reset(cdio_open(path.c_str(), DRIVER_DEVICE));
+    if (!opened.handle)
+        why = "no disc";
+    return opened;
 }
 
 CdioPtr openSource(const std::string& path)
 {
-    switch (sourceKindOf(path)) {
-    case SourceKind::CueImage:
-        return openCueSheet(path);
-    case SourceKind::TocImage: {
-        const std::string text = readText(path);
-        if (text.empty())
-            return nullptr;
-        // libcdio recognises a TOC by its ".toc" ending.
-        TemporaryFolder folder;
-        const std::filesystem::path copy = folder.path() / "image.toc";
-        const std::string base = std::filesystem::absolute(path).parent_path().string();
-        if (!folder.valid() || !writeText(copy, absolutizeTocFileNames(text, base)))
-            return nullptr;
-        return CdioPtr(cdio_open_cdrdao(copy.c_str()));
-    }
-    case SourceKind::Device:
-        break;
-    }
-    return CdioPtr(cdio_open(path.c_str(), DRIVER_DEVICE));
+    std::string why;
+    return openDiscSource(path, why).handle;
 }
 
 } // namespace bass::cd

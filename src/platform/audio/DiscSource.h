@@ -1,21 +1,35 @@
 #pragma once
-// Opens a libcdio handle on a drive device or a disc image (.cue with its .bin, cdrdao .toc).
+// Opens a libcdio handle on a drive device or a disc image (.cue sheet, cdrdao .toc).
 
 #include "platform/audio/CdioHandles.h"
 
+#include <memory>
 #include <string>
 
 namespace bass::cd {
+
+class CueImage;
 
 enum class SourceKind { Device, CueImage, TocImage };
 
 // Which kind of source `path` names: a .cue or .toc file name is an image, anything else a device.
 SourceKind sourceKindOf(const std::string& path);
 
-// A fresh handle on the source, null when it cannot be opened (no disc, unreadable image).
-// TOC images name their data files relative to the TOC's own folder, so they are opened through
-// a temporary copy whose file names are made absolute; a CUE sheet whose data file is not named
-// after the sheet is opened through a temporary copy beside a link of the expected name.
+struct OpenedSource {
+    CdioPtr handle;
+    // For a cue sheet: the disc it describes, whose sectors every read takes (the handle reads a
+    // normalised sheet over an empty data file of the same layout). Null for other sources.
+    std::shared_ptr<CueImage> image;
+};
+
+// A fresh handle on the source; a null handle with `why` set when it cannot be opened (no disc,
+// unreadable image, a file the sheet names missing or of another format).
+// A cue sheet is read by our own parser and libcdio is given a normalised sheet of the same layout;
+// a TOC names its data files relative to its own folder, so it is opened through a copy whose file
+// names are made absolute. Both copies live in a private folder only while libcdio opens them.
+OpenedSource openDiscSource(const std::string& path, std::string& why);
+
+// openDiscSource() without the image and the reason.
 CdioPtr openSource(const std::string& path);
 
 // The text of a cdrdao TOC with every FILE/AUDIOFILE/DATAFILE name made absolute against `folder`.

@@ -5,6 +5,7 @@
 #include "platform/audio/VirtualDrive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace bass::cd {
@@ -47,10 +48,19 @@ std::vector<ListedDrive> enumerateDrives(const std::vector<std::string>& virtual
         for (const std::string& name : names)
             drives.push_back({std::make_unique<PhysicalDrive>(name), letter++});
     }
-    for (const std::string& folder : virtualFolders)
-        for (const std::string& image : findDiscImages(folder))
-            if (letter < 26)
-                drives.push_back({std::make_unique<VirtualDrive>(image), letter++});
+    // An image that cannot be opened is not listed; the user learns why on standard error.
+    for (const std::string& folder : virtualFolders) {
+        for (const std::string& image : findDiscImages(folder)) {
+            if (letter >= 26)
+                break;
+            std::string why;
+            if (!Disc::open(image, true, &why)) {
+                std::fprintf(stderr, "Tamberlyn: %s: %s\n", image.c_str(), why.c_str());
+                continue;
+            }
+            drives.push_back({std::make_unique<VirtualDrive>(image), letter++});
+        }
+    }
     return drives;
 }
 

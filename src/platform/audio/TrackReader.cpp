@@ -60,11 +60,14 @@ std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::
     if (!reader->handle_)
         return nullptr;
     reader->cdda_.reset(cdio_cddap_identify_cdio(reader->handle_.get(), CDDA_MESSAGE_FORGETIT, nullptr));
-    if (!reader->cdda_ || cdio_cddap_open(reader->cdda_.get()) != 0)
+    if (!reader->cdda_)
         return nullptr;
-    // Image data is little-endian PCM as written; never let paranoia guess and swap it.
+    // Image data is little-endian PCM as written; never let paranoia guess and swap it (set before
+    // opening, so the open does not scan the image for it: a cue image's libcdio data file is empty).
     if (disc->isImage())
         reader->cdda_->bigendianp = 0;
+    if (cdio_cddap_open(reader->cdda_.get()) != 0)
+        return nullptr;
     // Every sector paranoia reads passes through readSectors().
     reader->libcdioRead_ = reader->cdda_->read_audio;
     reader->cdda_->read_audio = hookedRead;

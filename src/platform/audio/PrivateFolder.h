@@ -1,0 +1,25 @@
+#pragma once
+// A private temporary folder (mode 0700), removed with everything in it when its owner goes.
+// Made under $TMPDIR when that is a folder, otherwise under the first writable of /tmp, /var/tmp,
+// $XDG_RUNTIME_DIR and ~/.cache, so a missing TMPDIR does not stop anything.
+
+#include <filesystem>
+
+namespace bass::cd {
+
+class PrivateFolder {
+public:
+    PrivateFolder();
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    // False when no folder could be made anywhere.
+    bool valid() const { return !path_.empty(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace bass::cd

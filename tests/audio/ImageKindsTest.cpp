@@ -1,0 +1,329 @@
+// Disc images as people keep them (cue sheets from rippers, WAV and FLAC files, one file per track,
+// UTF-8 and Latin-1 text) on the real audio library: each lists its tracks and CD-TEXT and reads
+// back bit-exact against the PCM it was made from. Images that cannot be opened are skipped with
+// one line on standard error, and the others are listed.
+
+#include "ImageFiles.h"
+#include "discgen/DiscImage.h"
+#include "platform/audio/SystemAudioLibrary.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using namespace bass;
+using audiotest::writeBytes;
+
+constexpr std::size_t kSector = 2352;
+
+std::string noise(std::size_t sectors, std::uint32_t seed)
+{
+    const auto bytes = discgen::noiseSectors(sectors, seed);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+std::string part(const std::string& pcm, std::size_t fromSector, std::size_t toSector)
+{
+    return pcm.substr(fromSector * kSector, (toSector - fromSector) * kSector);
+}
+std::string silence(std::size_t sectors)
+{
+    return std::string(sectors * kSector, '\0');
+}
+// PCM whose length is not whole sectors, as a decoder hands it out: completed with silence.
+std::string padded(const std::string& pcm)
+{
+    return pcm + std::string((kSector - pcm.size() % kSector) % kSector, '\0');
+}
+std::string block(std::initializer_list<std::string> entries)
+{
+    std::string out;
+    for (const std::string& entry : entries) {
+        out += entry;
+        out += '\0';
+    }
+    return out + '\0';
+}
+
+struct Expected {
+    std::vector<std::string> tracks;  // PCM per track; empty for a data track
+    std::string cdText;               // the expected CD-TEXT block, empty for none
+};
+
+struct ImageCase {
+    const char* name;
+    // Writes the image into the folder and says what it must read as.
+    std::function<Expected(const std::string& folder)> write;
+};
+
+std::ostream& operator<<(std::ostream& out, const ImageCase& c)
+{
+    return out << c.name;
+}
+
+const ImageCase kCases[] = {
+    {"BomCrlfRemAndFileNameCase",
+     [](const std::string& folder) {
+         const std::string pcm = noise(75, 1);
+         writeBytes(folder + "/Disc.BIN", pcm);
+         writeBytes(folder + "/image.cue",
+                    "\xEF\xBB\xBFREM GENRE Rock\r\nREM DATE 1999\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+                    "CATALOG 0000000000000\r\nPERFORMER \"The Band\"\r\nTITLE \"Best Of\"\r\nSONGWRITER \"Someone\"\r\n"
+                    "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    PERFORMER \"The Band\"\r\n"
+                    "    ISRC ABCDE1234567\r\n    FLAGS DCP\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                    "    TITLE \"Two\"\r\n    SONGWRITER \"Other\"\r\n    INDEX 01 00:00:40\r\n");
+         return Expected{{part(pcm, 0, 40), part(pcm, 40, 75)},
+                         block({"TITLE0=Best Of", "PERFORMER0=The Band", "SONGWRITER0=Someone", "TITLE1=One",
+                                "PERFORMER1=The Band", "TITLE2=Two", "SONGWRITER2=Other"})};
+     }},
+    {"IndexZeroPregapsBelongToTheTrackBeforeAndGapsAreSilence",
+     [](const std::string& folder) {
+         const std::string pcm = noise(240, 2);
+         writeBytes(folder + "/gaps.bin", pcm);
+         writeBytes(folder + "/image.cue",
+                    "FILE \"gaps.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:33\n"
+                    "  TRACK 02 AUDIO\n    INDEX 00 00:01:15\n    INDEX 01 00:01:25\n"
+                    "  TRACK 03 AUDIO\n    PREGAP 00:00:30\n    INDEX 01 00:02:30\n    POSTGAP 00:00:20\n");
+         return Expected{{part(pcm, 33, 100), part(pcm, 100, 180) + silence(30), part(pcm, 180, 240) + silence(20)}, {}};
+     }},
+    {"Utf8Text",
+     [](const std::string& folder) {
+         const std::string pcm = noise(30, 3);
+         writeBytes(folder + "/u.bin", pcm);
+         writeBytes(folder + "/image.cue",
+                    "TITLE \"Caf\xc3\xa9 \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\"\nPERFORMER \"Bj\xc3\xb6rk\"\n"
+                    "FILE \"u.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"\xe2\x80\x9cQuoted\xe2\x80\x9d\"\n"
+                    "    INDEX 01 00:00:00\n");
+         return Expected{{pcm},
+                         block({"TITLE0=Caf\xc3\xa9 \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1", "PERFORMER0=Bj\xc3\xb6rk",
+                                "TITLE1=\xe2\x80\x9cQuoted\xe2\x80\x9d"})};
+     }},
+    {"Latin1Text",
+     [](const std::string& folder) {
+         const std::string pcm = noise(30, 4);
+         writeBytes(folder + "/l.bin", pcm);
+         writeBytes(folder + "/image.cue", "TITLE \"Caf\xe9\"\nPERFORMER \"Bj\xf6rk\"\nFILE \"l.bin\" BINARY\n"
+                                           "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+         return Expected{{pcm}, block({"TITLE0=Caf\xc3\xa9", "PERFORMER0=Bj\xc3\xb6rk"})};
+     }},
+    {"OneWavFilePerTrackWithGapsAppendedToThePreviousFile",
+     [](const std::string& folder) {
+         const std::string one = noise(70, 5);
+         const std::string two = noise(44, 6);
+         const std::string three = noise(31, 7).substr(0, 30 * kSector + 1000);  // not whole sectors
+         audiotest::writeWav(folder + "/01 One.wav", one);
+         audiotest::writeWav(folder + "/02 Two.wav", two);
+         audiotest::writeWav(folder + "/03 Three.wav", three);
+         writeBytes(folder + "/image.cue",
+                    "FILE \"01 One.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                    "    INDEX 00 00:00:50\nFILE \"02 Two.wav\" WAVE\n    INDEX 01 00:00:00\n"
+                    "FILE \"03 Three.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+         return Expected{{one, two, padded(three)}, {}};
+     }},
+    {"OneFlacFileForTheDisc",
+     [](const std::string& folder) {
+         const std::string pcm = noise(301, 8).substr(0, 300 * kSector + 4 * 100);  // ends mid-sector
+         audiotest::writeFlac(folder + "/Album.flac", pcm);
+         writeBytes(folder + "/image.cue", "PERFORMER \"Flac Band\"\nTITLE \"Lossless\"\nFILE \"album.FLAC\" WAVE\n"
+                                           "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                                           "    INDEX 01 00:01:17\n  TRACK 03 AUDIO\n    INDEX 01 00:03:01\n");
+         const std::string all = padded(pcm);
+         return Expected{{part(all, 0, 92), part(all, 92, 226), all.substr(226 * kSector)},
+                         block({"TITLE0=Lossless", "PERFORMER0=Flac Band"})};
+     }},
+    {"OneFlacFilePerTrack",
+     [](const std::string& folder) {
+         const std::string one = noise(50, 9);
+         const std::string two = noise(64, 10);
+         audiotest::writeFlac(folder + "/1.flac", one);
+         audiotest::writeFlac(folder + "/2.flac", two);
+         writeBytes(folder + "/image.cue", "FILE \"1.flac\" FLAC\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                           "FILE \"2.flac\" FLAC\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+         return Expected{{one, two}, {}};
+     }},
+    {"OneWavFileWithATaggedExtensibleHeader",
+     [](const std::string& folder) {
+         const std::string pcm = noise(90, 11);
+         audiotest::writeWav(folder + "/disc.wav", pcm, {2, 44100, 16, true, true});
+         writeBytes(folder + "/image.cue", "FILE \"disc.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                           "  TRACK 02 AUDIO\n    INDEX 01 00:00:45\n");
+         return Expected{{part(pcm, 0, 45), part(pcm, 45, 90)}, {}};
+     }},
+    {"BigEndianRawFileAndAData2048TrackInAFileOfItsOwn",
+     [](const std::string& folder) {
+         const std::string pcm = noise(40, 12);
+         std::string swapped = pcm;
+         for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+             std::swap(swapped[i], swapped[i + 1]);
+         writeBytes(folder + "/data.iso", std::string(20 * 2048, 'd'));
+         writeBytes(folder + "/audio.bin", swapped);
+         writeBytes(folder + "/image.cue", "FILE \"data.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                                           "FILE \"audio.bin\" MOTOROLA\n  TRACK 02 AUDIO\n    PREGAP 00:02:00\n"
+                                           "    INDEX 01 00:00:00\n");
+         return Expected{{{}, pcm}, {}};
+     }},
+    {"LongRunOfBlankLines",
+     [](const std::string& folder) {
+         const std::string pcm = noise(20, 13);
+         writeBytes(folder + "/b.bin", pcm);
+         std::string sheet = "FILE \"b.bin\" BINARY\n";
+         for (int i = 0; i < 200000; ++i)
+             sheet += "\r\n";
+         writeBytes(folder + "/image.cue", sheet + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+         return Expected{{pcm}, {}};
+     }},
+};
+
+class ImageKindsTest : public ::testing::TestWithParam<ImageCase> {
+protected:
+    std::string decodeAll(AudioLibrary& library, DWORD track)
+    {
+        const HSTREAM stream = library.cdStreamCreate(0, track, kStreamDecodeAutoFree);
+        EXPECT_NE(stream, 0u) << "error " << library.errorGetCode();
+        std::string pcm;
+        std::string buffer(20000, '\0');
+        while (stream && library.channelIsActive(stream) != kActiveStopped) {
+            const int n = library.channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+            if (n <= 0)
+                break;
+            pcm.append(buffer.data(), std::size_t(n));
+        }
+        library.channelStop(stream);
+        return pcm;
+    }
+};
+
+TEST_P(ImageKindsTest, ListsTracksAndTextsAndReadsEveryTrackBitExact)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const Expected expected = GetParam().write(folder);
+    testing::internal::CaptureStderr();
+    const auto library = createSystemAudioLibrary(folder, {folder}, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "");
+    ASSERT_NE(library->cdGetDriveDescription(0), nullptr) << errors;
+    ASSERT_TRUE(library->cdIsReady(0));
+    ASSERT_EQ(library->cdGetTracks(0), int(expected.tracks.size()));
+
+    const char* text = library->cdGetId(0, kCdIdText);
+    if (expected.cdText.empty()) {
+        EXPECT_EQ(text, nullptr);
+    } else {
+        ASSERT_NE(text, nullptr);
+        std::size_t size = 0;
+        while (text[size] != '\0')
+            size += std::strlen(text + size) + 1;
+        EXPECT_EQ(std::string(text, size + 1), expected.cdText);
+    }
+    for (DWORD track = 0; track < expected.tracks.size(); ++track) {
+        if (expected.tracks[track].empty()) {
+            EXPECT_LE(library->cdGetTrackLength(0, track), 0) << "track " << track;
+            continue;
+        }
+        EXPECT_EQ(library->cdGetTrackLength(0, track), int(expected.tracks[track].size())) << "track " << track;
+        const std::string pcm = decodeAll(*library, track);
+        EXPECT_EQ(pcm.size(), expected.tracks[track].size()) << "track " << track;
+        EXPECT_TRUE(pcm == expected.tracks[track]) << "track " << track << " differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ImageKindsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Images that cannot be opened, among good ones: one line each on standard error, naming the image
+// and why; the good ones are listed as usual.
+TEST(UnopenableImagesTest, AreSkippedWithOneLineEachAndTheOthersListed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string pcm = noise(300, 20);
+    writeBytes(folder + "/data.bin", pcm);
+    const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    writeBytes(folder + "/a-good.cue", "FILE \"data.bin\" BINARY\n" + track);
+    audiotest::writeWav(folder + "/hi-res.wav", noise(10, 21), {2, 48000, 24});
+    audiotest::writeWav(folder + "/mono.wav", noise(10, 22), {1, 44100, 16});
+    writeBytes(folder + "/b-wrong-format.cue", "FILE \"hi-res.wav\" WAVE\n" + track);
+    writeBytes(folder + "/c-mono.cue", "FILE \"mono.wav\" WAVE\n" + track);
+    writeBytes(folder + "/d-missing.cue", "FILE \"not here.flac\" WAVE\n" + track);
+    writeBytes(folder + "/e-long-name.cue", "FILE \"" + std::string(100000, 'x') + ".bin\" BINARY\n" + track);
+    // cdrdao TOC files libcdio reads into tracks outside the data: a byte offset, a SILENCE track.
+    writeBytes(folder + "/f-offset.toc", "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 00:00:00 00:02:00\n"
+                                         "TRACK AUDIO\nDATAFILE \"data.bin\" #4704\n");
+    writeBytes(folder + "/g-silence.toc", "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 00:00:00 00:02:00\n"
+                                          "TRACK AUDIO\nSILENCE 00:01:00\n");
+    writeBytes(folder + "/h-garbage.cue", "\x01\x02garbage \"\nTRACK 01 AUDIO\n");
+    writeBytes(folder + "/i-z-good.cue", "TITLE \"Still Here\"\nFILE \"DATA.BIN\" BINARY\n" + track);
+
+    testing::internal::CaptureStderr();
+    const auto library = createSystemAudioLibrary(folder, {folder}, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    ASSERT_NE(library->cdGetDriveDescription(0), nullptr);
+    EXPECT_NE(std::string(library->cdGetDriveDescription(0)).find("a-good"), std::string::npos);
+    ASSERT_NE(library->cdGetDriveDescription(1), nullptr);
+    EXPECT_NE(std::string(library->cdGetDriveDescription(1)).find("i-z-good"), std::string::npos);
+    EXPECT_EQ(library->cdGetDriveDescription(2), nullptr);
+    EXPECT_EQ(library->cdGetTracks(1), 1);
+
+    const struct {
+        const char* image;
+        const char* mentions;
+    } refused[] = {
+        {"b-wrong-format.cue", "hi-res.wav"}, {"b-wrong-format.cue", "24-bit"}, {"c-mono.cue", "1-channel"},
+        {"d-missing.cue", "not here.flac"},   {"e-long-name.cue", "missing"},   {"f-offset.toc", "beyond the image's data"},
+        {"g-silence.toc", "no valid start"},         {"h-garbage.cue", "line 2"},
+    };
+    std::size_t lines = 0;
+    for (char c : errors)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 7u) << errors;
+    for (const auto& r : refused) {
+        const std::string start = "Tamberlyn: " + folder + "/" + r.image + ": ";
+        const std::size_t at = errors.find(start);
+        ASSERT_NE(at, std::string::npos) << r.image << " in\n" << errors;
+        const std::string line = errors.substr(at, errors.find('\n', at) - at);
+        EXPECT_NE(line.find(r.mentions), std::string::npos) << line;
+    }
+}
+
+// A cue image opens with TMPDIR naming no folder, and leaves no temporary file behind.
+TEST(ImageTemporaryFilesTest, NeedNoTmpdirAndAreNotLeftBehind)
+{
+    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(dir.isValid() && tmp.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string pcm = noise(30, 30);
+    writeBytes(folder + "/x data.bin", pcm);  // not named after the sheet
+    writeBytes(folder + "/x.cue", "FILE \"x data.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    for (const std::string& tmpdir : {tmp.path().toStdString(), folder + "/no such folder"}) {
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        {
+            const auto library = createSystemAudioLibrary(folder, {folder}, false);
+            ASSERT_EQ(library->cdGetTracks(0), 1) << tmpdir;
+            const HSTREAM stream = library->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+            ASSERT_NE(stream, 0u);
+            std::string buffer(kSector * 30, '\0');
+            EXPECT_EQ(library->channelGetData(stream, buffer.data(), DWORD(buffer.size())), int(pcm.size()));
+            EXPECT_TRUE(buffer == pcm);
+            library->channelStop(stream);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.path().toStdString())) << tmpdir;
+    }
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+} // namespace
