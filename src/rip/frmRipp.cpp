@@ -42,6 +42,12 @@ bool frmRipp::event(QEvent* event)
     // The window manager frames the window after it is shown and may change the frame later.
     if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
         fitFrame();
+    // Under X the frame's size is learnt after the window manager has framed the window, and no
+    // event of this window says when: look again a few times.
+    if (event->type() == QEvent::Show) {
+        for (const int milliseconds : {50, 200, 600, 1500})
+            QTimer::singleShot(milliseconds, this, [this] { fitFrame(); });
+    }
     return handled;
 }
 
