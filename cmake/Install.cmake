@@ -17,6 +17,7 @@ install(FILES
 install(DIRECTORY
   ${TAMBERLYN_PROGRAM_DIR}/face
   ${TAMBERLYN_PROGRAM_DIR}/skin
+  ${TAMBERLYN_PROGRAM_DIR}/Help
   DESTINATION ${TAMBERLYN_INSTALL_PROGRAM_DIR})
 # The demo disc, when the build has made one.
 install(DIRECTORY "${TAMBERLYN_PROGRAM_DIR}/Virtual Drives"

@@ -2,11 +2,14 @@ import QtQuick
 
 // A clickable control of the face. A click sends `command` to the program (args are always empty);
 // a disabled control ignores the mouse and sends nothing. `caption` is shown as a tip on hover.
+// A control that shows a panel sets `showsPanel`: the program's show commands leave the other panels
+// where they are, so such a control first sends "IDC_FS_Hide" and then its own command.
 Item {
     id: control
 
     property string command: ""
     property string caption: ""
+    property bool showsPanel: false
     // Corner radius of the ring that marks keyboard focus.
     property real focusRadius: 10
     readonly property bool hovered: mouse.containsMouse
@@ -20,6 +23,8 @@ Item {
 
     function send() {
         activated();
+        if (showsPanel)
+            movie.fscommand("IDC_FS_Hide", "");
         if (command !== "")
             movie.fscommand(command, "");
     }
@@ -50,6 +55,13 @@ Item {
             else if (FaceState.hoveredControl === control)
                 FaceState.hoveredControl = null;
         }
+    }
+
+    Component.onCompleted: FaceState.controls.push(control)
+    Component.onDestruction: {
+        var index = FaceState.controls.indexOf(control);
+        if (index >= 0)
+            FaceState.controls.splice(index, 1);
     }
 
     onEnabledChanged: {

@@ -4,11 +4,24 @@
 #include "app/frmMain.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/registry/Registry.h"
 #include "playback/PlaybackSyncs.h"
 #include "settings/modSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+void frmMain::reportBrokenSettings()
+{
+    // The first read of the settings has set an unreadable settings file aside; say so once.
+    for (const QString& kept : winreg::takeHivesSetAside()) {
+        platform::showMessageBox(
+            {QStringLiteral("The settings file could not be read, so Tamberlyn starts with its default settings."
+                            "\r\nThe file was kept as ")
+                 + kept,
+             platform::kApplicationTitle, platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    }
+}
 
 bool frmMain::Load()
 {
@@ -19,6 +32,7 @@ bool frmMain::Load()
 
     modSettings::RestoreFileFormat(*this);
     LayoutMainWindow();
+    reportBrokenSettings();
 
     if (!bass::BASS_Init(1, 44100, 0, this, nullptr)) {
         const app::AudioOutputFailure failure = app::audioOutputFailure(bass::BASS_ErrorGetCode());

@@ -105,9 +105,14 @@ void rip(frmMain& w)
     w.openRippingWindow();
 }
 
+// Help.chm with the desktop's viewer; where the desktop has none (few Linux desktops do) or it
+// cannot be opened, the same pages as HTML in the web browser.
 void help(frmMain& w)
 {
-    platform::openDocument(w.programFolder() + QStringLiteral("/Help.chm"));
+    const QString chm = w.programFolder() + QStringLiteral("/Help.chm");
+    if (platform::hasViewerFor(chm) && platform::openDocument(chm))
+        return;
+    platform::openDocument(w.programFolder() + QStringLiteral("/Help/index.html"));
 }
 
 // Saves the settings and says whether every value was stored.

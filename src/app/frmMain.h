@@ -127,10 +127,14 @@ private:
     void connectSettingsControls();
     // Artist and album unknown, a row for every audio track.
     void listWithoutDiscText(int trackCount);
+    // Start-up: tells the user about a settings file that could not be read and was set aside.
+    void reportBrokenSettings();
 
     // The CD-TEXT error box has been shown for the disc in the drive; cleared when the drive has no
     // disc or another drive is chosen, so the same disc does not show it on every rebuild.
     bool cdTextErrorShown_ = false;
+    // True while RefreshTrackList runs (its error box pumps events, the status poll among them).
+    bool refreshingTrackList_ = false;
 
     QString programFolder_;
     platform::Twips twips_;

@@ -6,6 +6,8 @@
 #include "platform/movie/MovieControl.h"
 #include "shared/Rounding.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 constexpr double kBytesPerSecond = 176400.0;
@@ -46,6 +48,11 @@ void addAudioTrackRows(QTreeWidget* list, int drive, int trackCount)
 
 void frmMain::RefreshTrackList()
 {
+    // The CD-TEXT error box runs an event loop, in which a poll tick finds the list empty; a rebuild
+    // inside this one would add its rows, and this one would add them again when the box closes.
+    if (refreshingTrackList_)
+        return;
+    const QScopedValueRollback<bool> refreshing(refreshingTrackList_, true);
     ClearTrackList();
     const auto drive = bass::DWORD(DriveIndex);
     const int trackCount = bass::BASS_CD_IsReady(drive) ? bass::BASS_CD_GetTracks(drive) : -1;

@@ -52,9 +52,15 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     lblBalance = label(frMain, "lblBalance", QStringLiteral("0"), tw, 4890, 915, 855, 180);
     SliderBalance = slider(frMain, "SliderBalance", Qt::Horizontal, -100, 100, tw, 3360, 1125, 2595, 420);
     SliderVolume = slider(frMain, "SliderVolume", Qt::Vertical, -100, 0, tw, 6105, 240, 645, 1440);
-    SliderVolume->setInvertedAppearance(true);  // -100 at the bottom, 0 (full volume) at the top
-    lblVolume = label(frMain, "lblVolume", QString(), tw, 6780, 870, 630, 450);
-    lblVolume->setWordWrap(true);
+    // The volume is the value without its sign: -100 (full volume) sits at the top, 0 (silence) at
+    // the bottom.
+    SliderVolume->setInvertedAppearance(true);
+    // "Volume : 10" is wider than the designed 630 twips at 6780: the label starts a little further
+    // left, beside the slider's groove and handle, reaches to the panel's right edge and keeps its
+    // text on one line.
+    lblVolume = label(frMain, "lblVolume", QString(), tw, 6690, 870, 630, 450);
+    lblVolume->setWordWrap(false);
+    lblVolume->resize(frMain->width() - lblVolume->x(), lblVolume->height());
     SCLabel8 = label(frMain, "SCLabel8",
                      QStringLiteral("Check the tracks that you want to extract, Double click to play"), tw,
                      180, 1575, 4560, 225);

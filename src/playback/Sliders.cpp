@@ -26,7 +26,9 @@ void frmMain::connectPlaybackControls()
     connect(trackPanel.SliderVolume, &QSlider::valueChanged, this, [this] { SliderVolume_Change(); });
     onScroll(trackPanel.SliderBalance, this, [this] { SliderBalance_Scroll(); });
     trackPanel.SliderPosition->installEventFilter(this);
-    connect(trackPanel.lsTracks, &QTreeWidget::itemDoubleClicked, this, [this] { lsTracks_DblClick(); });
+    // A double click anywhere in the list counts, over a row or not (an empty list asks for track 0):
+    // the list's own signal comes only over a row, so the list's viewport is watched instead.
+    trackPanel.lsTracks->viewport()->installEventFilter(this);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -39,6 +41,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             // The click seeks once the slider has taken the release.
             QMetaObject::invokeMethod(this, [this] { SliderPosition_Click(); }, Qt::QueuedConnection);
         }
+    }
+    if (watched == trackPanel.lsTracks->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // Played once the list has taken the click and moved its selection.
+        QMetaObject::invokeMethod(this, [this] { lsTracks_DblClick(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

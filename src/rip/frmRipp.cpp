@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+
+#include <algorithm>
 
 frmRipp::frmRipp(frmMain& owner)
     : QDialog(&owner)
@@ -19,7 +22,7 @@ frmRipp::frmRipp(frmMain& owner)
     setWindowTitle(QStringLiteral("Ripping In Progress..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(410, 151);
+    setFixedSize(kOuterSize);  // until the window manager tells the frame's size
     if (owner.SkinEngine)
         setStyleSheet(owner.SkinEngine->styleSheet());  // the look of the main window's panels
     createControls();
@@ -29,7 +32,39 @@ frmRipp::frmRipp(frmMain& owner)
 frmRipp::~frmRipp()
 {
     main_.prgRipper = nullptr;
+    main_.CancelRequested = false;  // a Stop that no extractor saw must not cut the next job short
     rip::IsRipping = false;
+}
+
+bool frmRipp::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The window manager frames the window after it is shown and may change the frame later.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        fitFrame();
+    // Under X the frame's size is learnt after the window manager has framed the window, and no
+    // event of this window says when: look again a few times.
+    if (event->type() == QEvent::Show) {
+        for (const int milliseconds : {50, 200, 600, 1500})
+            QTimer::singleShot(milliseconds, this, [this] { fitFrame(); });
+    }
+    return handled;
+}
+
+void frmRipp::fitFrame()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client = (kOuterSize - frame).expandedTo(QSize(200, 100));
+    if (client == size())
+        return;
+    setFixedSize(client);
+    // Top edges shrink with the client height, so the Stop button stays whole below a title bar.
+    const double scale = std::min(1.0, client.height() / double(kOuterSize.height()));
+    const auto top = [scale](int designed) { return int(designed * scale); };
+    lblRip->move(lblRip->x(), top(10));
+    prgRipper->move(prgRipper->x(), top(42));
+    lblRippingPath->move(lblRippingPath->x(), top(74));
+    cmdStop->move(cmdStop->x(), std::min(top(118), client.height() - cmdStop->height() - 1));
 }
 
 void frmRipp::createControls()
@@ -145,6 +180,10 @@ void frmRipp::RunRipJob()
         if (!result.errorLog.isEmpty())
             errorLog = result.errorLog;
     }
+
+    // A Stop confirmed before any extractor ran (during the one-second wait, or while no checked
+    // track was left) was seen by none of them: the job ends here, and so does the request.
+    main_.CancelRequested = false;
 
     // The encoder pipeline leaves sound output released; playing works at once again.
     bass::BASS_Init(1, 44100, 0, &main_, nullptr);

@@ -31,11 +31,19 @@ public:
     void RunRipJob();
     void cmdStop_Click();
 
+    // The designed outer size, frame and title bar included (pixels).
+    static constexpr QSize kOuterSize{410, 151};
+
 public slots:
     // The window has no close box: it closes only when its rip job is done.
     void reject() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Sizes the client area so that the framed window measures kOuterSize; lays the controls in it.
+    void fitFrame();
     void createControls();
     void Form_Load();
     // Rips the row at `row` (0-based) in the selected format.

@@ -74,6 +74,22 @@ bool CRegister::REGSaveSetting(HKEY regHKEY, const QString& sSection, const QStr
            == ERROR_SUCCESS;
 }
 
+bool CRegister::REGSaveSettings(HKEY regHKEY, const QString& sSection,
+                                const QList<QPair<QString, QString>>& values) const
+{
+    std::vector<RegValue> stored;
+    stored.reserve(std::size_t(values.size()));
+    for (const auto& [sKey, sValue] : values) {
+        // The same name and data as REGSaveSetting: "*" is the default value; a text is stored
+        // with its terminating NUL, an empty text without any data.
+        const QByteArray text = sValue.toUtf8();
+        stored.push_back({sKey == QLatin1String("*") ? QByteArray() : sKey.toUtf8(), REG_SZ,
+                          text.isEmpty() ? QByteArray() : QByteArray(text.constData(), text.size() + 1)});
+    }
+    const QByteArray path = REGTrimSection(sSection).toUtf8();
+    return RegSetKeyValuesA(regHKEY, path.constData(), stored) == ERROR_SUCCESS;
+}
+
 QString CRegister::REGTrimSection(const QString& sSection) const
 {
     QString path = sSection;

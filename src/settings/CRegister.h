@@ -8,6 +8,8 @@
 
 #include "platform/registry/RegistryTypes.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class CRegister {
@@ -25,6 +27,12 @@ public:
     // text is stored as a value with no data, which reads back as the default. True when written.
     bool REGSaveSetting(winreg::HKEY regHKEY, const QString& sSection, const QString& sKey,
                         const QString& sValue) const;
+
+    // Stores every (name, value) pair of `values` as REGSaveSetting would, but in one write of the
+    // registry: all of them or none. Pairs that are stored already are not written again, and when
+    // none differs nothing is written. True when every value is stored.
+    bool REGSaveSettings(winreg::HKEY regHKEY, const QString& sSection,
+                         const QList<QPair<QString, QString>>& values) const;
 
 private:
     // Drops one leading "\" and then one trailing "\".

@@ -14,7 +14,8 @@ void frmMain::connectSettingsControls()
 void frmMain::cmdBrowseFolder_Click()
 {
     const QString folder =
-        modDialog::BrowseForFolder(this, QStringLiteral("Please, Select a folder to be the extraction path."));
+        modDialog::BrowseForFolder(this, QStringLiteral("Please, Select a folder to be the extraction path."),
+                                   generalOptions.txtExtractPath->text());
     if (!folder.isEmpty())
         generalOptions.txtExtractPath->setText(folder);
 }

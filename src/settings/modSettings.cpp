@@ -17,16 +17,20 @@ public:
     {
         return registry_.REGGetSetting(winreg::HKEY_LOCAL_MACHINE, kSection, name, fallback);
     }
-    // Remembers a failed write, so the caller learns whether every value was stored.
-    void save(const QString& name, const QString& value)
+    // Collects a value for store().
+    void save(const QString& name, const QString& value) { pending_.append({name, value}); }
+    // Writes the collected values in one replacement of the hive: all of them or none. Values that
+    // did not change cost nothing, and when none changed nothing is written. True when all are stored.
+    bool store()
     {
-        allWritten_ = registry_.REGSaveSetting(winreg::HKEY_LOCAL_MACHINE, kSection, name, value) && allWritten_;
+        const bool stored = registry_.REGSaveSettings(winreg::HKEY_LOCAL_MACHINE, kSection, pending_);
+        pending_.clear();
+        return stored;
     }
-    bool allWritten() const { return allWritten_; }
 
 private:
     CRegister registry_;
-    bool allWritten_ = true;
+    QList<QPair<QString, QString>> pending_;
 };
 
 QString positionText(const QComboBox* list)
@@ -83,7 +87,7 @@ bool SaveSettings(frmMain& window)
     for (int index = 0; index < settings::kWmaTagCount; ++index)
         key.save(tagName(index), format.txtWMATags[std::size_t(index)]->text());
     key.save(QStringLiteral("Drive Index"), positionText(window.cdDrivePanel.cmbCDDrives));
-    return key.allWritten();
+    return key.store();
 }
 
 void LoadSettings(frmMain& window)

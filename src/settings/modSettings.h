@@ -7,7 +7,8 @@ class frmMain;
 
 namespace modSettings {
 
-// Writes all 18 values from the controls; true when every value was written.
+// Writes all 18 values from the controls in one replacement of the hive file (all or none; nothing
+// is written when no value changed); true when every value is stored.
 bool SaveSettings(frmMain& window);
 // Reads all 18 values into the controls. A value the control cannot take leaves it as it was.
 void LoadSettings(frmMain& window);

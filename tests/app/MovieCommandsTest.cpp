@@ -237,6 +237,23 @@ TEST_F(MovieCommandsTest, HelpOpensTheHelpFileOfTheProgramFolder)
     EXPECT_EQ(shell.opened, QStringList{programFolder.filePath(QStringLiteral("Help.chm"))});
 }
 
+// Without a program for .chm files, or when opening it fails, the same pages open as HTML.
+TEST_F(MovieCommandsTest, HelpFallsBackToTheHtmlPagesWithoutAChmViewer)
+{
+    const QString chm = programFolder.filePath(QStringLiteral("Help.chm"));
+    const QString html = programFolder.filePath(QStringLiteral("Help/index.html"));
+    shell.viewerSuffixes = {QStringLiteral("html")};
+    send("IDC_FS_Help");
+    EXPECT_EQ(shell.opened, QStringList{html});
+
+    shell.opened.clear();
+    shell.viewerSuffixes = {QStringLiteral("chm"), QStringLiteral("html")};
+    shell.accepts = false;
+    send("IDC_FS_Help");
+    EXPECT_EQ(shell.opened, (QStringList{chm, html}));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(MovieCommandsTest, ApplyConfirmsWithTheDoneBox)
 {
     send("IDC_FS_Apply");

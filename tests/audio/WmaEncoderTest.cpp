@@ -3,6 +3,7 @@
 #include "MediaProbe.h"
 #include "TestImages.h"
 #include "platform/audio/SystemAudioLibrary.h"
+#include "platform/audio/WmaEncoder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -60,6 +61,32 @@ TEST_F(WmaEncoderTest, OffersItsBitratesHighestFirstWith128KbpsFifth)
         list.push_back(*rates);
     EXPECT_EQ(list, (std::vector<DWORD>{320000, 256000, 192000, 160000, 128000, 96000, 64000, 48000, 32000}));
 }
+
+// The list is offered only when FFmpeg can make the file: its wmav2 encoder and its ASF muxer.
+struct PartsCase {
+    const char* name;
+    wma::Components parts;
+    bool offered;
+};
+
+class WmaPartsTest : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(WmaPartsTest, RatesAreOfferedOnlyWithBothParts)
+{
+    const std::vector<std::uint32_t> rates = wma::availableBitrates(GetParam().parts);
+    if (GetParam().offered)
+        EXPECT_EQ(rates, wma::offeredBitrates());
+    else
+        EXPECT_TRUE(rates.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FFmpeg, WmaPartsTest,
+    ::testing::Values(PartsCase{"Both", {}, true},
+                      PartsCase{"NoEncoder", {"no-such-wma-encoder", "asf"}, false},
+                      PartsCase{"DecoderOnly", {"wmapro", "asf"}, false},  // FFmpeg decodes WMA Pro, never encodes it
+                      PartsCase{"NoMuxer", {"wmav2", "no-such-muxer"}, false},
+                      PartsCase{"NoNames", {nullptr, nullptr}, false}),
+    [](const ::testing::TestParamInfo<PartsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WmaEncoderTest, EveryOfferedBitrateGivesAFileOfThatBitrateAndTheTracksDuration)
 {

@@ -132,6 +132,25 @@ TEST_P(MalformedCdTextTest, ShowsTheRoutineErrorOncePerDiscAndStillListsTheTrack
     EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
+TEST_P(MalformedCdTextTest, APollTickWhileTheBoxIsOpenDoesNotListTheRowsTwice)
+{
+    audio.drives = {discDrive(12)};
+    audio.drives[0].cdText = block({"TITLE0=Best Of", GetParam().first});
+    int ticks = 0;
+    boxes.whileOpen = [&](const platform::MessageBoxRequest&) {
+        // The box's event loop runs the status poll, which finds the list still empty.
+        window->tmrPlaybackPosition_Timer();
+        ++ticks;
+    };
+    ASSERT_TRUE(startWindow());
+    window->tmrPlaybackPosition->stop();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(window->rowCount(), 12);
+    window->tmrPlaybackPosition_Timer();
+    EXPECT_EQ(window->rowCount(), 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Entries, MalformedCdTextTest,
     ::testing::Values(std::pair{"TITLE=x", 13}, std::pair{"TITLE99=x", 9}, std::pair{"PERFORMER-1=x", 9},
                       std::pair{"TITLEx=y", 13}, std::pair{"PERFORMER0 The Band", 5}));

@@ -3,6 +3,7 @@
 
 #include "platform/shell/DesktopShell.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace fakes {
@@ -13,10 +14,18 @@ public:
     ~RecordingDesktopShell() override { platform::installDesktopShell(previous_); }
 
     QStringList opened;
+    // File name suffixes the desktop has a program for, and whether it accepts the requests.
+    QStringList viewerSuffixes{QStringLiteral("chm"), QStringLiteral("html")};
+    bool accepts = true;
+
     bool openDocument(const QString& path) override
     {
         opened.append(path);
-        return true;
+        return accepts && hasViewerFor(path);
+    }
+    bool hasViewerFor(const QString& path) override
+    {
+        return viewerSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
     }
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// A folder chooser for tests: answers with a scripted path (empty = cancelled) and records titles.
+// A folder chooser for tests: answers with a scripted path (empty = cancelled) and records titles and start folders.
 
 #include "platform/dialogs/FolderBrowser.h"
 
@@ -14,10 +14,12 @@ public:
 
     QString answer;
     QStringList titles;
+    QStringList startFolders;
 
-    QString chooseFolder(QWidget*, const QString& title) override
+    QString chooseFolder(QWidget*, const QString& title, const QString& startFolder) override
     {
         titles.append(title);
+        startFolders.append(startFolder);
         return answer;
     }
 

@@ -181,3 +181,41 @@ TEST(ChmDirectoryTest, RejectsFilesThatAreNotCompiledHelp)
 }
 
 } // namespace
+
+namespace {
+
+// The pages as HTML beside the program, for desktops without a .chm viewer: every page, picture and
+// style sheet byte for byte, and every link and picture of a page found in the folder.
+TEST(HtmlHelp, HoldsEveryPageAndEveryLinkResolves)
+{
+    const QDir html(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/Help"));
+    ASSERT_TRUE(QFileInfo(html.filePath(QStringLiteral("index.html"))).isFile());
+    QStringList pages;
+    for (const QString& relative : helpContentFiles()) {
+        if (relative.endsWith(QLatin1String(".hhc")) || relative.endsWith(QLatin1String(".hhk")))
+            continue;
+        EXPECT_EQ(readAll(html.filePath(relative)), readAll(QDir(kSourceDir).filePath(relative))) << relative.toStdString();
+        if (relative.endsWith(QLatin1String(".html")))
+            pages << relative;
+    }
+    ASSERT_GE(pages.size(), 10);
+    const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
+    QSet<QString> linkedFromIndex;
+    for (const QString& page : pages) {
+        const QString text = QString::fromUtf8(readAll(html.filePath(page)));
+        for (auto match = reference.globalMatch(text); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(html.filePath(target))) << page.toStdString() << " -> " << target.toStdString();
+            if (page == QLatin1String("index.html"))
+                linkedFromIndex.insert(target);
+        }
+    }
+    // The contents page the program opens reaches every other page.
+    for (const QString& page : pages) {
+        if (page != QLatin1String("index.html")) {
+            EXPECT_TRUE(linkedFromIndex.contains(page)) << page.toStdString();
+        }
+    }
+}
+
+} // namespace

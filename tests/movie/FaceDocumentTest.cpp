@@ -60,6 +60,8 @@ struct ControlCase {
     const char* command;
     Variables before;  // variables the program has set before the user acts
     Gesture gesture = Gesture::Click;
+    // A control that shows a panel first hides the others: show commands leave them where they are.
+    bool hidesFirst = false;
 };
 
 const std::vector<ControlCase> kControlCases = {
@@ -67,13 +69,13 @@ const std::vector<ControlCase> kControlCases = {
     {"closeButton", "IDC_FS_Close", {}},
     {"minimizeButton", "IDC_FS_Minimize", {}},
     {"helpButton", "IDC_FS_Help", {}},
-    {"tracksButton", "IDC_FS_ShowExtract", {}},
+    {"tracksButton", "IDC_FS_ShowExtract", {}, Gesture::Click, true},
     {"discViewButton", "IDC_FS_Hide", {}},
     {"closePanelButton", "IDC_FS_Extract", {}},
-    {"settingsButton", "IDC_FS_ShowSettings", {}},
-    {"generalButton", "IDC_FS_General", {}},
-    {"cdDriveButton", "IDC_FS_CD Drive", {}},
-    {"outputFormatButton", "IDC_FS_output format", {}},
+    {"settingsButton", "IDC_FS_ShowSettings", {}, Gesture::Click, true},
+    {"generalButton", "IDC_FS_General", {}, Gesture::Click, true},
+    {"cdDriveButton", "IDC_FS_CD Drive", {}, Gesture::Click, true},
+    {"outputFormatButton", "IDC_FS_output format", {}, Gesture::Click, true},
     {"lockButton", "IDC_FS_lock", {}},
     {"lockButton", "IDC_FS_lock", kLockedThenUnlocked},
     {"lockButton", "IDC_FS_unlock", kLocked},
@@ -237,9 +239,11 @@ TEST_P(FaceControlSends, ExactlyItsCommandWithEmptyArgs)
 
     act(item, c.gesture);
 
-    ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0].first, QString::fromLatin1(c.command));
-    EXPECT_EQ(sent_[0].second, QString());
+    std::vector<std::pair<QString, QString>> expected;
+    if (c.hidesFirst)
+        expected.emplace_back(QStringLiteral("IDC_FS_Hide"), QString());
+    expected.emplace_back(QString::fromLatin1(c.command), QString());
+    EXPECT_EQ(sent_, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Face, FaceControlSends, ::testing::ValuesIn(kControlCases),
@@ -256,8 +260,8 @@ TEST_F(FaceDocument, OneSessionOfClicksSendsEveryProtocolCommand)
         ASSERT_NE(item, nullptr);
         sent_.clear();
         act(item, c.gesture);
-        ASSERT_EQ(sent_.size(), 1u) << c.objectName;
-        heard.insert(sent_[0].first);
+        ASSERT_EQ(sent_.size(), c.hidesFirst ? 2u : 1u) << c.objectName;
+        heard.insert(sent_.back().first);
     }
     EXPECT_EQ(heard, QSet<QString>(kProtocolCommands.begin(), kProtocolCommands.end()));
 }
@@ -432,6 +436,45 @@ TEST_F(FaceDocument, ShowsEveryTextWholeInEverySection)
         QStringList truncated;
         collectTruncatedTexts(movie_->rootObject(), truncated);
         EXPECT_TRUE(truncated.isEmpty()) << "after " << navigation << ": " << truncated.join(" | ").toStdString();
+    }
+}
+
+// ---- Tips --------------------------------------------------------------------------------------
+
+// Over every control, in the disc view and with a panel over the stage: the tip lies inside the face,
+// covers no control (the one it names included), and keeps off the stage while a panel lies there.
+TEST_F(FaceDocument, TipsCoverNoControlAndKeepOffThePanels)
+{
+    set(kTransportOn);
+    set(kLocked);
+    QQuickItem* caption = control("caption");
+    ASSERT_NE(caption, nullptr);
+    std::vector<QQuickItem*> controls;
+    collectControls(movie_->rootObject(), controls);
+    ASSERT_GT(controls.size(), 20u);
+    for (const char* section : {"discViewButton", "tracksButton"}) {
+        act(control(section), Gesture::Click);
+        const bool panelUp = std::string(section) != "discViewButton";
+        for (QQuickItem* item : controls) {
+            const std::string name = item->objectName().toStdString();
+            if (!item->isVisible() || !item->isEnabled() || item->property("caption").toString().isEmpty())
+                continue;
+            // The tip as the mouse over the control makes it (the hover itself is tested above).
+            caption->setProperty("target", QVariant::fromValue(item));
+            ASSERT_EQ(caption->property("text").toString(), item->property("caption").toString()) << name;
+            QMetaObject::invokeMethod(caption, "place");
+            const QRectF tip = sceneRect(caption);
+            EXPECT_TRUE(QRectF(0, 0, 700, 603).contains(tip)) << name << " in " << section;
+            for (QQuickItem* other : controls) {
+                if (other->isVisible()) {
+                    EXPECT_FALSE(tip.intersects(sceneRect(other)))
+                        << "the tip of " << name << " covers " << other->objectName().toStdString() << " in " << section;
+                }
+            }
+            if (panelUp) {
+                EXPECT_FALSE(tip.intersects(kPanelArea)) << "the tip of " << name << " lies under the panel";
+            }
+        }
     }
 }
 

@@ -182,4 +182,37 @@ TEST_F(PlaybackTest, ADoubleClickOnAnEmptyListAsksForTrackZero)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A real double click of the mouse on the list: over a row, below the rows, and on an empty list.
+struct DoubleClickCase {
+    const char* name;
+    bool disc;        // false: the drive has no disc, the list is empty
+    int clickedRow;   // the row under the mouse, -1: below the last row
+    int expectedTrack;
+};
+
+class DoubleClickTest : public PlaybackTest, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(DoubleClickTest, PlaysTheSelectedRowOrTrackZero)
+{
+    const DoubleClickCase& c = GetParam();
+    if (!c.disc) {
+        audio.drives[0].ready = false;
+        window->RefreshTrackList();
+    }
+    window->selectRow(1);
+    window->show();
+    QTreeWidget* list = window->trackPanel.lsTracks;
+    const QPoint at = c.clickedRow >= 0 ? list->visualItemRect(list->topLevelItem(c.clickedRow)).center()
+                                        : QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    clearCalls();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(created(), ElementsAre("BASS_CD_StreamCreate(0," + std::to_string(c.expectedTrack) + ",327680)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, DoubleClickTest,
+    ::testing::Values(DoubleClickCase{"OverARow", true, 3, 3}, DoubleClickCase{"BelowTheRows", true, -1, 1},
+                      DoubleClickCase{"OnAnEmptyList", false, -1, 0}),
+    [](const ::testing::TestParamInfo<DoubleClickCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -109,6 +109,28 @@ TEST_F(RipJobTest, StopBeforeTheFirstTrackRipsNothing)
     EXPECT_EQ(completion(), ripped(0));
 }
 
+TEST_F(RipJobTest, StopClickedDuringTheWaitDoesNotCutTheNextJobShort)
+{
+    startWithDisc(2);
+    selectFormat(settings::kFormatWav);
+    check({0, 1});
+    // Stop pressed and confirmed while the window waits its second: no extractor runs.
+    ripWindow().cmdStop->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Are you sure?"));
+    runJob();
+    EXPECT_EQ(completion(), ripped(0));
+    ripping.reset();
+
+    // The next job rips its first track whole and counts it.
+    boxes.shown.clear();
+    runJob();
+    EXPECT_EQ(sizeOf("TRACK1.WAV"), kTrackBytes + 44);
+    EXPECT_EQ(sizeOf("TRACK2.WAV"), kTrackBytes + 44);
+    EXPECT_EQ(completion(), ripped(2));
+    EXPECT_FALSE(window->CancelRequested);
+}
+
 TEST_F(RipJobTest, StopDuringTheThirdTrackLeavesItShortAndStartsNoOther)
 {
     startWithDisc(5);

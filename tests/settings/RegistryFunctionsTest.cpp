@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <functional>
 
 using namespace winreg;
@@ -151,6 +153,45 @@ protected:
     void SetUp() override { registry.writeHive(kHive); }
     TemporaryRegistry registry;
 };
+
+RegValue text(const char* name, const QByteArray& data)
+{
+    return {QByteArray(name), REG_SZ, data};
+}
+
+TEST_F(RegistryFunctions, SetKeyValuesStoresAllInOneKeyOrNone)
+{
+    // A missing key is made with its parents; values are stored as given.
+    ASSERT_EQ(RegSetKeyValuesA(HKEY_LOCAL_MACHINE, "Software\\New\\Deep",
+                               {text("A", QByteArray("1", 2)), text("B", QByteArray())}),
+              ERROR_SUCCESS);
+    QByteArray hive = registry.hiveText();
+    EXPECT_TRUE(hive.contains("[HKEY_LOCAL_MACHINE\\Software\\New\\Deep]\n\"A\"=\"1\"\n\"B\"=hex(1):\n"))
+        << hive.toStdString();
+
+    // Unchanged values leave the file as it was (no new file renamed over it); a changed one is stored.
+    const auto inode = [&] {
+        struct stat status {};
+        ::stat(QFile::encodeName(registry.hiveFile()).constData(), &status);
+        return status.st_ino;
+    };
+    const ino_t before = inode();
+    EXPECT_EQ(RegSetKeyValuesA(HKEY_LOCAL_MACHINE, "Software\\New\\Deep", {text("A", QByteArray("1", 2))}),
+              ERROR_SUCCESS);
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(registry.hiveText(), hive);
+    EXPECT_EQ(RegSetKeyValuesA(HKEY_LOCAL_MACHINE, "Software\\New\\Deep", {text("A", QByteArray("2", 2))}),
+              ERROR_SUCCESS);
+    EXPECT_NE(inode(), before);
+    hive = registry.hiveText();
+    EXPECT_TRUE(hive.contains("\"A\"=\"2\"\n\"B\"=hex(1):\n")) << hive.toStdString();
+
+    // A key marked read-only takes none of them; a name with a line break is refused before any.
+    EXPECT_EQ(RegSetKeyValuesA(HKEY_LOCAL_MACHINE, "Software\\Locked", {text("New", "x")}), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegSetKeyValuesA(HKEY_LOCAL_MACHINE, "Software\\Open", {text("Fine", "x"), text("Bad\nName", "y")}),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(registry.hiveText(), hive);
+}
 
 TEST_F(RegistryFunctions, QueryGivesSizeThenMoreDataThenTheData)
 {

@@ -5,7 +5,15 @@
 #include "settings/modSettings.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gmock/gmock.h>
 
 namespace {
@@ -163,6 +171,77 @@ TEST_F(SettingsStoreTest, AnEmptiedTagIsStoredWithoutDataAndLoadsAsTheBoxsText)
     EXPECT_EQ(format().txtWMATags[1]->text(), QStringLiteral("Artist"));
 }
 
+TEST_F(SettingsStoreTest, AnUnreadableSettingsFileIsNamedOnceAtStartAndTheDefaultsApply)
+{
+    registry.writeHive(QByteArray(kKey) + "\"Extract Path\"=\"/music/half writ");
+    ASSERT_TRUE(startWindow());
+    const QStringList kept = QDir(registry.folder()).entryList({QStringLiteral("*.broken-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = registry.folder() + QLatin1Char('/') + kept.front();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{
+                  QStringLiteral("The settings file could not be read, so Tamberlyn starts with its default "
+                                 "settings.\r\nThe file was kept as ") + keptPath,
+                  QStringLiteral("Tamberlyn"), platform::MessageIcon::Information, platform::MessageButtons::Ok}));
+    EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QDir::homePath() + QStringLiteral("/Ripped Audio"));
+
+    // Said once: the panels' reloads and the next start are quiet.
+    send("IDC_FS_ShowExtract");
+    send("IDC_FS_Settings");
+    window.reset();
+    ASSERT_TRUE(startWindow());  // (the double, still initialised, answers the second start's audio box)
+    const auto aboutTheFile = std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& box) {
+        return box.text.contains(QStringLiteral("settings file"));
+    });
+    EXPECT_EQ(aboutTheFile, 1);
+}
+
+// Counts the times the hive file is replaced (a new file renamed over it) while `action` runs.
+int hiveReplacements(const TemporaryRegistry& registry, const std::function<void()>& action)
+{
+    QDir().mkpath(registry.folder());
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watcher, 0);
+    EXPECT_GE(inotify_add_watch(watcher, QFile::encodeName(registry.folder()).constData(), IN_MOVED_TO), 0);
+    action();
+    const QByteArray hiveName = QFile::encodeName(QFileInfo(registry.hiveFile()).fileName());
+    int count = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && hiveName == event->name)
+                ++count;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watcher);
+    return count;
+}
+
+TEST_F(SettingsStoreTest, ApplyWritesTheHiveOnceAndOnlyWhenSomethingChanged)
+{
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 1);
+    const QByteArray first = registry.hiveText();
+    EXPECT_EQ(first.count("\"=\""), 18) << first.toStdString();
+
+    EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 0);  // nothing changed
+    EXPECT_EQ(registry.hiveText(), first);
+
+    format().cmbOGGCBitrate->setCurrentIndex(7);
+    format().txtWMATags[2]->setText(QStringLiteral("Lanterns"));
+    EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 1);
+    EXPECT_EQ(boxes.shown.size(), 3u);
+    for (const platform::MessageBoxRequest& box : boxes.shown)
+        EXPECT_EQ(box.text, QStringLiteral("Settings have been saved."));
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(format().cmbOGGCBitrate->currentIndex(), 7);
+    EXPECT_EQ(format().txtWMATags[2]->text(), QStringLiteral("Lanterns"));
+}
+
 TEST_F(SettingsStoreTest, AFailedWriteShowsTheErrorBoxAndKeepsWhatWasStored)
 {
     storeValues(";read-only\n\"Extract Path\"=\"/music/old\"\n");
@@ -196,6 +275,35 @@ TEST_F(SettingsStoreTest, BrowseSetsTheFolderAndACancelOrANonFolderKeepsIt)
     window->generalOptions.cmdBrowseFolder->click();
     EXPECT_EQ(path->text(), programFolder.path());
     EXPECT_EQ(browser.titles.last(), QStringLiteral("Please, Select a folder to be the extraction path."));
+}
+
+// The desktop's own chooser opens at the output folder when it exists, else at the home folder, and
+// never at the working folder (the program's).
+TEST_F(SettingsStoreTest, TheChooserOpensAtTheOutputFolderOrTheHomeFolder)
+{
+    ASSERT_TRUE(startWindow());
+    ASSERT_EQ(QDir::currentPath(), QDir(programFolder.path()).canonicalPath());
+    QTemporaryDir outputFolder;
+    const std::vector<std::pair<QString, QString>> cases = {
+        {outputFolder.path(), outputFolder.path()},
+        {outputFolder.filePath(QStringLiteral("not there")), QDir::homePath()},
+        {QString(), QDir::homePath()},
+    };
+    for (const auto& [text, expected] : cases) {
+        window->generalOptions.txtExtractPath->setText(text);
+        QString openedAt;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                openedAt = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+        window->generalOptions.cmdBrowseFolder->click();
+        EXPECT_EQ(QDir(openedAt).canonicalPath(), QDir(expected).canonicalPath()) << text.toStdString();
+        EXPECT_EQ(window->generalOptions.txtExtractPath->text(), text);  // cancelled
+    }
 }
 
 } // namespace

@@ -37,9 +37,11 @@ SystemAudioLibrary::SystemAudioLibrary(std::string programFolder, const std::vec
     for (const cd::ListedDrive& drive : drives_)
         descriptions_.push_back(drive.drive->description());
     cdTexts_.resize(drives_.size());
-    for (std::uint32_t rate : wma::offeredBitrates())
+    // No list at all (not even the closing 0) when this FFmpeg cannot write WMA files.
+    for (std::uint32_t rate : wma::availableBitrates())
         wmaRates_.push_back(rate);
-    wmaRates_.push_back(0);
+    if (!wmaRates_.empty())
+        wmaRates_.push_back(0);
 }
 
 SystemAudioLibrary::~SystemAudioLibrary()

@@ -12,6 +12,8 @@ const DWORD* SystemAudioLibrary::wmaEncodeGetRates(DWORD frequency, DWORD)
     std::lock_guard lock(mutex_);
     if (frequency != 44100)
         return fail(kErrFrequency), nullptr;
+    if (wmaRates_.empty())
+        return fail(kErrNotAvailable), nullptr;  // no wmav2 encoder or no ASF muxer in this FFmpeg
     succeed();
     return wmaRates_.data();
 }

@@ -31,6 +31,15 @@ const std::vector<std::uint32_t>& offeredBitrates()
     return rates;
 }
 
+std::vector<std::uint32_t> availableBitrates(const Components& parts)
+{
+    const AVCodec* codec = parts.encoder ? avcodec_find_encoder_by_name(parts.encoder) : nullptr;
+    const AVOutputFormat* muxer = parts.muxer ? av_guess_format(parts.muxer, nullptr, nullptr) : nullptr;
+    if (!codec || !av_codec_is_encoder(codec) || !muxer)
+        return {};
+    return offeredBitrates();
+}
+
 std::unique_ptr<WmaEncoder> WmaEncoder::open(const std::string& path, std::uint32_t bitrate, bool tagsFollow,
                                              OpenError& error)
 {

@@ -17,6 +17,14 @@ namespace bass::wma {
 // The bit rates (bit/s) the encoder offers at 44.1 kHz stereo, highest first.
 const std::vector<std::uint32_t>& offeredBitrates();
 
+// The two FFmpeg parts a WMA file is made with, by name: the audio encoder and the file muxer.
+struct Components {
+    const char* encoder = "wmav2";
+    const char* muxer = "asf";
+};
+// offeredBitrates() when this FFmpeg has both parts, else an empty list. Asks FFmpeg at each call.
+std::vector<std::uint32_t> availableBitrates(const Components& parts = {});
+
 class WmaEncoder {
 public:
     enum class OpenError { None, Bitrate, File, Encoder };

@@ -9,9 +9,9 @@ namespace {
 
 class QtFolderBrowser final : public FolderBrowser {
 public:
-    QString chooseFolder(QWidget* owner, const QString& title) override
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder) override
     {
-        return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+        return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
     }
 };
 
@@ -24,9 +24,9 @@ Replaceable<FolderBrowser>& slot()
 
 } // namespace
 
-QString chooseFolder(QWidget* owner, const QString& title)
+QString chooseFolder(QWidget* owner, const QString& title, const QString& startFolder)
 {
-    return slot().get().chooseFolder(owner, title);
+    return slot().get().chooseFolder(owner, title, startFolder);
 }
 
 FolderBrowser* installFolderBrowser(FolderBrowser* browser)

@@ -1,5 +1,7 @@
 #include "platform/dialogs/QtMessageBoxes.h"
 
+#include "platform/skin/SkinEngine.h"
+
 #include <QMessageBox>
 
 namespace platform {
@@ -26,6 +28,9 @@ MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request)
     QMessageBox box(toQtIcon(request.icon), request.title, text,
                     yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_.data());
     box.setTextFormat(Qt::PlainText);
+    // The box wears the panels' skin; a box's parent passes on no sheet of its own.
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setStyleSheet(SkinEngine::appliedStyleSheet());
     box.setWindowModality(Qt::ApplicationModal);
     const int answer = box.exec();
     if (!yesNo)

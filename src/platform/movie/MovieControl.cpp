@@ -1,5 +1,8 @@
 #include "platform/movie/MovieControl.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
@@ -46,9 +49,34 @@ void MovieControl::SetVariable(const QString& name, const QString& value)
     emit variableSet(name, value);
 }
 
+namespace {
+
+// True when an OpenGL context can be made current here and draws with a graphics card: Mesa's
+// software rasterisers (llvmpipe, softpipe, swrast) cost more processor time for the face than Qt's
+// own software renderer.
+bool hardwareOpenGL()
+{
+    QOpenGLContext context;
+    if (!context.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    context.doneCurrent();
+    return !name.isEmpty() && !name.contains("llvmpipe") && !name.contains("softpipe") && !name.contains("swrast");
+}
+
+} // namespace
+
 void prepareMovieRendering()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        return;  // chosen by whoever runs the program
+    if (!hardwareOpenGL())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 

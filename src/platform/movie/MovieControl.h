@@ -50,8 +50,10 @@ private:
     MovieBridge* bridge_;    // owned by this widget (Qt parent)
 };
 
-// Chooses the scene-graph back end before the first movie control is made: the software renderer
-// unless QT_QUICK_BACKEND says otherwise, so the face draws the same on any display, Xvfb included.
+// Chooses the scene-graph back end before the first movie control is made (after the application
+// object): Qt's default, hardware-accelerated one where an OpenGL context can be made on a graphics
+// card; Qt's software renderer where none can (or only a software rasteriser answers). QT_QUICK_BACKEND,
+// when set, decides instead.
 void prepareMovieRendering();
 
 } // namespace platform

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <mutex>
 #include <stdio.h>
+#include <utility>
 #include <unistd.h>
 
 namespace winreg {
@@ -51,6 +53,19 @@ void report(const QString& message)
     std::fflush(stderr);
 }
 
+std::mutex& setAsideMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The names hives were kept as, until takeHivesSetAside() hands them out. Guarded by setAsideMutex().
+QStringList& hivesSetAside()
+{
+    static QStringList names;
+    return names;
+}
+
 // Renames an unparseable hive aside so that nothing overwrites it. Call with the folder locked.
 LONG setAside(const QString& path, const QString& problem)
 {
@@ -66,6 +81,8 @@ LONG setAside(const QString& path, const QString& problem)
     }
     report(QStringLiteral("the registry hive %1 cannot be read (%2). It was kept as %3; "
                           "an empty hive is used.").arg(path, problem, aside));
+    std::lock_guard guard(setAsideMutex());
+    hivesSetAside().append(aside);
     return ERROR_SUCCESS;
 }
 
@@ -106,6 +123,12 @@ LONG writeHiveFile(const QString& path, const QByteArray& text, const FolderLock
 }
 
 } // namespace
+
+QStringList takeHivesSetAside()
+{
+    std::lock_guard guard(setAsideMutex());
+    return std::exchange(hivesSetAside(), QStringList());
+}
 
 QString registryFolder()
 {

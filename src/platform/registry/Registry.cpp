@@ -184,6 +184,48 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD /*Reserved*/, DWOR
     });
 }
 
+LONG RegSetKeyValuesA(HKEY hKey, const char* lpSubKey, const std::vector<RegValue>& values)
+{
+    const auto base = HandleTable::instance().find(hKey);
+    if (!base)
+        return ERROR_INVALID_HANDLE;
+    QByteArrayList names;
+    if (const LONG status = splitPath(lpSubKey, names); status != ERROR_SUCCESS)
+        return status;
+    for (const RegValue& value : values) {
+        if (hasLineBreak(value.name))
+            return ERROR_INVALID_PARAMETER;
+    }
+    if (!(base->access & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    return changeHive(base->rootName, [&](RegKey& root, bool& changed) -> LONG {
+        RegKey* key = keyOf(root, *base);
+        if (!key)
+            return ERROR_KEY_DELETED;
+        changed = false;
+        for (const QByteArray& name : names) {
+            RegKey* next = key->findSubkey(name);
+            if (!next) {
+                if (key->readOnly || !(base->access & KEY_CREATE_SUB_KEY))
+                    return ERROR_ACCESS_DENIED;
+                next = &key->addSubkey(name);
+                changed = true;
+            }
+            key = next;
+        }
+        if (key->readOnly)
+            return ERROR_ACCESS_DENIED;
+        for (const RegValue& value : values) {
+            const RegValue* stored = key->findValue(value.name);
+            if (stored && stored->type == value.type && stored->data == value.data)
+                continue;
+            key->setValue(value);
+            changed = true;
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
 LONG RegDeleteValueA(HKEY hKey, const char* lpValueName)
 {
     const auto open = HandleTable::instance().find(hKey);

@@ -13,9 +13,13 @@
 // - Handles are opaque and must be closed with RegCloseKey (UniqueKey.h does this); the predefined
 //   roots need no closing.
 
+#include "platform/registry/HiveModel.h"
 #include "platform/registry/RegistryTypes.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace winreg {
 
@@ -36,6 +40,13 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
 LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                     DWORD cbData);
 
+// Stores several values in the key lpSubKey below hKey (created, with every missing key on its path,
+// as RegCreateKeyExA does) in one replacement of the hive file: all of them or, when any is refused,
+// none. A value that already holds the same type and data is not rewritten, and when nothing differs
+// the file is not written at all. Each value's name and data are taken as RegSetValueExA takes them;
+// hKey must have been opened with KEY_SET_VALUE (a predefined root always has it).
+LONG RegSetKeyValuesA(HKEY hKey, const char* lpSubKey, const std::vector<RegValue>& values);
+
 LONG RegDeleteValueA(HKEY hKey, const char* lpValueName);
 
 // Deletes a key that has no subkeys (a key with subkeys answers ERROR_ACCESS_DENIED); an empty path
@@ -43,6 +54,10 @@ LONG RegDeleteValueA(HKEY hKey, const char* lpValueName);
 LONG RegDeleteKeyA(HKEY hKey, const char* lpSubKey);
 
 LONG RegCloseKey(HKEY hKey);
+
+// The files that unreadable hives were kept as (renamed aside and replaced by empty hives) since the
+// last call, oldest first. Any thread.
+QStringList takeHivesSetAside();
 
 // The file that holds a predefined root's keys (for messages); empty for any other handle.
 QString hivePath(HKEY root);

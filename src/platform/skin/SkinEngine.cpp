@@ -28,8 +28,22 @@ void SkinEngine::SkinListWindow(QWidget* window, int option)
     windows_.append(window);
 }
 
+namespace {
+QString& lastAppliedSheet()
+{
+    static QString sheet;
+    return sheet;
+}
+} // namespace
+
+const QString& SkinEngine::appliedStyleSheet()
+{
+    return lastAppliedSheet();
+}
+
 void SkinEngine::ApplySkin()
 {
+    lastAppliedSheet() = styleSheet_;
     for (const QPointer<QWidget>& window : windows_) {
         if (!window)
             continue;

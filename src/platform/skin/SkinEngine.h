@@ -26,6 +26,9 @@ public:
     void ApplySkin();
 
     const QString& styleSheet() const { return styleSheet_; }
+    // The sheet of the skin applied last by any engine (empty before the first ApplySkin): windows
+    // made later, such as message boxes, wear it too. User-interface thread only.
+    static const QString& appliedStyleSheet();
     int optionA() const { return optionA_; }
     int optionB() const { return optionB_; }
 
