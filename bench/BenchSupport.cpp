@@ -1,5 +1,9 @@
 #include "BenchSupport.h"
 
+#include "platform/audio/SystemAudioLibrary.h"
+
+#include <fstream>
+
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -55,6 +59,31 @@ ChildResult runProgram(const std::string& folder, const std::vector<std::string>
         _exit(127);
     }
     return waitFor(pid, start);
+}
+
+int ripAllTracksToWav(const std::string& imageFolder, const std::string& outputFolder)
+{
+    auto library = bass::createSystemAudioLibrary(imageFolder, {imageFolder}, false);
+    const int tracks = library->cdGetTracks(0);
+    if (tracks <= 0)
+        return 1;
+    std::string buffer(20000, '\0');
+    for (int t = 0; t < tracks; ++t) {
+        const bass::HSTREAM stream = library->cdStreamCreate(0, bass::DWORD(t), bass::kStreamDecodeAutoFree);
+        if (!stream)
+            return 2;
+        std::ofstream out(outputFolder + "/TRACK" + std::to_string(t + 1) + ".WAV", std::ios::binary);
+        char header[44] = {};
+        out.write(header, 44);
+        while (library->channelIsActive(stream)) {
+            const int n = library->channelGetData(stream, buffer.data(), 20000);
+            if (n <= 0)
+                return 3;
+            out.write(buffer.data(), n);
+        }
+        library->channelStop(stream);
+    }
+    return 0;
 }
 
 } // namespace bench

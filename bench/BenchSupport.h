@@ -20,4 +20,9 @@ ChildResult runInChild(const std::function<int()>& work);
 // Runs a program with arguments in `folder` as a child process.
 ChildResult runProgram(const std::string& folder, const std::vector<std::string>& argv);
 
+// Rips every track of the first image in `imageFolder` with the audio library as the ripping
+// window's WAV writer reads (a 44-byte header, then 20,000-byte chunks) into `outputFolder`.
+// 0 on success.
+int ripAllTracksToWav(const std::string& imageFolder, const std::string& outputFolder);
+
 } // namespace bench

@@ -19,32 +19,6 @@ namespace {
 
 using namespace bass;
 
-// The WAV writer of the ripping window: a 44-byte header, then 20,000-byte chunks.
-int ripAllTracks(const std::string& imageFolder, const std::string& outputFolder)
-{
-    auto library = createSystemAudioLibrary(imageFolder, {imageFolder}, false);
-    const int tracks = library->cdGetTracks(0);
-    if (tracks <= 0)
-        return 1;
-    std::string buffer(20000, '\0');
-    for (int t = 0; t < tracks; ++t) {
-        const HSTREAM stream = library->cdStreamCreate(0, DWORD(t), kStreamDecodeAutoFree);
-        if (!stream)
-            return 2;
-        std::ofstream out(outputFolder + "/TRACK" + std::to_string(t + 1) + ".WAV", std::ios::binary);
-        char header[44] = {};
-        out.write(header, 44);
-        while (library->channelIsActive(stream)) {
-            const int n = library->channelGetData(stream, buffer.data(), 20000);
-            if (n <= 0)
-                return 3;
-            out.write(buffer.data(), n);
-        }
-        library->channelStop(stream);
-    }
-    return 0;
-}
-
 void writeImage(const std::string& folder, std::size_t minutes, std::size_t trackCount)
 {
     const std::size_t total = minutes * 60 * 75;
@@ -75,7 +49,7 @@ int main(int argc, char** argv)
     const std::filesystem::path ours = root / "ours", peer = root / "peer";
     std::filesystem::create_directories(ours);
     std::filesystem::create_directories(peer);
-    const bench::ChildResult mine = bench::runInChild([&] { return ripAllTracks(image, ours); });
+    const bench::ChildResult mine = bench::runInChild([&] { return bench::ripAllTracksToWav(image, ours); });
     const bench::ChildResult theirs =
         bench::runProgram(peer, {"cd-paranoia", "-B", "-q", "-d", (image / "bench.cue").string()});
 
@@ -95,7 +69,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(folder);
         std::filesystem::create_directories(out);
         writeImage(folder, minutes, tracks);
-        const bench::ChildResult run = bench::runInChild([&] { return ripAllTracks(folder, out); });
+        const bench::ChildResult run = bench::runInChild([&] { return bench::ripAllTracksToWav(folder, out); });
         std::printf("  %2zu tracks of %5.1f min: %6.1f s, peak RSS %ld KB, exit %d\n", tracks,
                     double(minutes) / double(tracks), run.wallSeconds, run.peakResidentKb, run.exitStatus);
         std::filesystem::remove_all(folder);

@@ -77,32 +77,6 @@ std::string msf(std::size_t sectors)
     return text;
 }
 
-// The WAV writer of the ripping window: a 44-byte header, then 20,000-byte chunks.
-int ripAllTracks(const std::string& imageFolder, const std::string& outputFolder)
-{
-    auto library = createSystemAudioLibrary(imageFolder, {imageFolder}, false);
-    const int tracks = library->cdGetTracks(0);
-    if (tracks <= 0)
-        return 1;
-    std::string buffer(20000, '\0');
-    for (int t = 0; t < tracks; ++t) {
-        const HSTREAM stream = library->cdStreamCreate(0, DWORD(t), kStreamDecodeAutoFree);
-        if (!stream)
-            return 2;
-        std::ofstream out(outputFolder + "/TRACK" + std::to_string(t + 1) + ".WAV", std::ios::binary);
-        char header[44] = {};
-        out.write(header, 44);
-        while (library->channelIsActive(stream)) {
-            const int n = library->channelGetData(stream, buffer.data(), 20000);
-            if (n <= 0)
-                return 3;
-            out.write(buffer.data(), n);
-        }
-        library->channelStop(stream);
-    }
-    return 0;
-}
-
 // The peer's second step: the decoded WAV cut at the track starts into one WAV file per track.
 int splitWav(const std::string& wav, const std::vector<std::size_t>& starts, std::size_t total, const std::string& outputFolder)
 {
@@ -176,7 +150,7 @@ int main(int argc, char** argv)
             sheet << "  TRACK " << (t < 9 ? "0" : "") << t + 1 << " AUDIO\r\n    INDEX 01 " << msf(starts[t]) << "\r\n";
     }
 
-    const bench::ChildResult mine = bench::runInChild([&] { return ripAllTracks(image, ours); });
+    const bench::ChildResult mine = bench::runInChild([&] { return bench::ripAllTracksToWav(image, ours); });
     const bench::ChildResult decode =
         bench::runProgram(peer, {"flac", "-d", "-s", "-f", "-o", (peer / "album.wav").string(), (image / "album.flac").string()});
     const bench::ChildResult split =
