@@ -60,6 +60,23 @@ LONG openExisting(const OpenKey& base, const QByteArrayList& names, REGSAM samDe
     return ERROR_SUCCESS;
 }
 
+// Walks `names` down from `key`, adding the subkeys that are missing where `access` allows it.
+// Null (access denied) when a missing one may not be added; `created` tells whether any was.
+RegKey* walkCreating(RegKey* key, const QByteArrayList& names, REGSAM access, bool& created)
+{
+    for (const QByteArray& name : names) {
+        RegKey* next = key->findSubkey(name);
+        if (!next) {
+            if (key->readOnly || !(access & KEY_CREATE_SUB_KEY))
+                return nullptr;
+            next = &key->addSubkey(name);
+            created = true;
+        }
+        key = next;
+    }
+    return key;
+}
+
 } // namespace
 
 LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired, PHKEY phkResult)
@@ -100,16 +117,9 @@ LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* 
         if (!key)
             return ERROR_KEY_DELETED;
         created = false;
-        for (const QByteArray& name : names) {
-            RegKey* next = key->findSubkey(name);
-            if (!next) {
-                if (key->readOnly || !(base->access & KEY_CREATE_SUB_KEY))
-                    return ERROR_ACCESS_DENIED;
-                next = &key->addSubkey(name);
-                created = true;
-            }
-            key = next;
-        }
+        key = walkCreating(key, names, base->access, created);
+        if (!key)
+            return ERROR_ACCESS_DENIED;
         if (key->readOnly && (samDesired & kWriteRights))
             return ERROR_ACCESS_DENIED;
         changed = created;
@@ -203,17 +213,8 @@ LONG RegSetKeyValuesA(HKEY hKey, const char* lpSubKey, const std::vector<RegValu
         if (!key)
             return ERROR_KEY_DELETED;
         changed = false;
-        for (const QByteArray& name : names) {
-            RegKey* next = key->findSubkey(name);
-            if (!next) {
-                if (key->readOnly || !(base->access & KEY_CREATE_SUB_KEY))
-                    return ERROR_ACCESS_DENIED;
-                next = &key->addSubkey(name);
-                changed = true;
-            }
-            key = next;
-        }
-        if (key->readOnly)
+        key = walkCreating(key, names, base->access, changed);
+        if (!key || key->readOnly)
             return ERROR_ACCESS_DENIED;
         for (const RegValue& value : values) {
             const RegValue* stored = key->findValue(value.name);
