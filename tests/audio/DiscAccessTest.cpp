@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -203,5 +204,46 @@ TEST_F(DiscAccessTest, VirtualTrayTakesTheDiscOutAndALockedDoorStaysShut)
     EXPECT_TRUE(library_->cdIsReady(0));
     EXPECT_EQ(library_->cdGetTracks(0), 3);
 }
+
+} // namespace
+
+namespace {
+
+// An image cut short while a track is being read (re-copied, truncated): every kind of image must
+// report the read that finds no data as a failure, never hand out silence in its place.
+class ShrunkImageTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ShrunkImageTest, ARipPastTheDataNowThereFailsInsteadOfDeliveringSilence)
+{
+    QTemporaryDir folder;
+    discgen::DiscContent disc;
+    disc.tracks.push_back({true, discgen::noiseSectors(1200, 11), {}, {}});  // 16 s, far beyond the read-ahead
+    if (GetParam())
+        discgen::writeTocImage(folder.path().toStdString(), "shrinking", disc);
+    else
+        discgen::writeCueImage(folder.path().toStdString(), "shrinking", disc);
+    auto library = createSystemAudioLibrary(folder.path().toStdString(), {folder.path().toStdString()}, false);
+    ASSERT_EQ(library->cdGetTracks(0), 1);
+
+    const HSTREAM stream = library->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    const auto data = folder.filePath(QStringLiteral("shrinking.bin")).toStdString();
+    std::filesystem::resize_file(data, std::filesystem::file_size(data) / 2);
+
+    std::string buffer(20000, '\0');
+    std::size_t delivered = 0;
+    int result = 0;
+    while (library->channelIsActive(stream) != kActiveStopped) {
+        result = library->channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+        if (result <= 0)
+            break;
+        delivered += std::size_t(result);
+    }
+    EXPECT_EQ(result, -1) << "half of the data is gone, yet the rip read to the track's end";
+    EXPECT_LE(delivered, 600 * discgen::kSectorBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShrunkImageTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "toc" : "cue"); });
 
 } // namespace

@@ -74,7 +74,12 @@ std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::
     reader->paranoia_.reset(cdio_paranoia_init(reader->cdda_.get()));
     if (!reader->paranoia_)
         return nullptr;
-    cdio_paranoia_modeset(reader->paranoia_.get(), PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    // A file reads the same every time: comparing two reads of it proves nothing, and for a FLAC
+    // image it doubles the decoding. Images are read once, through paranoia all the same, and any
+    // read that fails fails the sector. A drive, or an image in a simulated drive, is verified.
+    reader->verified_ = !disc->isImage() || disc->simulation() != nullptr;
+    cdio_paranoia_modeset(reader->paranoia_.get(),
+                          reader->verified_ ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP : PARANOIA_MODE_DISABLE);
     reader->disc_ = std::move(disc);
     return reader;
 }
@@ -111,8 +116,11 @@ long TrackReader::readSectors(void* buffer, lsn_t first, long count)
     }
     --readsLeft_;
     const long got = readThrough(buffer, first, count);
-    if (got < count)
+    if (got < count) {
         --failedReadsLeft_;
+        if (buffer)
+            readFailed_ = true;
+    }
     return got;
 }
 
@@ -137,11 +145,12 @@ bool TrackReader::loadSector(std::uint64_t sectorIndex)
         cdio_paranoia_seek(paranoia_.get(), int32_t(track_.firstSector + lsn_t(sectorIndex)), SEEK_SET);
     readErrorSeen = false;
     budgetSpent_ = false;
+    readFailed_ = false;
     readsLeft_ = kReadsPerSector;
     failedReadsLeft_ = kSecureFailedReads;
     const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, kSecureRetries);
     nextParanoiaSector_ = sectorIndex + 1;
-    if (disc_->removed() || !data || readErrorSeen || budgetSpent_) {
+    if (disc_->removed() || !data || readErrorSeen || budgetSpent_ || (readFailed_ && !verified_)) {
         nextParanoiaSector_ = UINT64_MAX;
         loadedSector_ = UINT64_MAX;
         return false;

@@ -4,7 +4,9 @@
 //
 // Two ways of reading:
 //  - Secure (ripping): full correction (overlap verification, jitter and drop fixes, re-reads); a
-//    sector paranoia gives up on fails the read.
+//    sector paranoia gives up on fails the read. An image file (not in a simulated drive) reads the
+//    same every time, so it is read once through paranoia without verification, and any failed
+//    read fails the sector.
 //  - Listening (playback): plain reads without verification, a few tries each; a sector that still
 //    cannot be read is delivered as silence and reading goes on. Only a disc that has left the
 //    drive fails.
@@ -72,6 +74,8 @@ private:
     // fails and the sector counts as unreadable.
     int readsLeft_ = 0;
     int failedReadsLeft_ = 0;
+    bool readFailed_ = false;  // a read for the sector being loaded came back short
+    bool verified_ = true;     // false for an image file: read once, without paranoia's comparisons
     bool budgetSpent_ = false;
     bool failed_ = false;
     unsigned char sector_[kSectorBytes] = {};
