@@ -9,6 +9,11 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <future>
 
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +296,43 @@ TEST(UnopenableImagesTest, AreSkippedWithOneLineEachAndTheOthersListed)
         ASSERT_NE(at, std::string::npos) << r.image << " in\n" << errors;
         const std::string line = errors.substr(at, errors.find('\n', at) - at);
         EXPECT_NE(line.find(r.mentions), std::string::npos) << line;
+    }
+}
+
+// A sheet or TOC naming a pipe (or any file that is not a regular one) is refused without opening
+// it: opening a pipe nobody writes to waits for ever, before the program has a window.
+TEST(UnopenableImagesTest, PipesAreRefusedWithoutWaitingOnThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    ASSERT_EQ(mkfifo((folder + "/pipe.bin").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/pipe.wav").c_str(), 0600), 0);
+    const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    writeBytes(folder + "/a-pipe.cue", "FILE \"pipe.bin\" BINARY\n" + track);
+    writeBytes(folder + "/b-pipe.cue", "FILE \"pipe.wav\" WAVE\n" + track);
+    writeBytes(folder + "/c-pipe.toc", "CD_DA\nTRACK AUDIO\nFILE \"pipe.bin\" 0 00:02:00\n");
+    writeBytes(folder + "/data.bin", noise(300, 30));
+    writeBytes(folder + "/d-good.cue", "FILE \"data.bin\" BINARY\n" + track);
+
+    testing::internal::CaptureStderr();
+    auto opening = std::async(std::launch::async, [&] { return createSystemAudioLibrary(folder, {folder}, false); });
+    const bool done = opening.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!done) {
+        // Let the stuck open go, so that the test can end.
+        for (const char* pipe : {"/pipe.bin", "/pipe.wav"})
+            close(open((folder + pipe).c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    const auto library = opening.get();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done) << "listing the drives waited on a pipe";
+    ASSERT_NE(library->cdGetDriveDescription(0), nullptr);
+    EXPECT_NE(std::string(library->cdGetDriveDescription(0)).find("d-good"), std::string::npos);
+    EXPECT_EQ(library->cdGetDriveDescription(1), nullptr);
+    for (const char* image : {"a-pipe.cue", "b-pipe.cue", "c-pipe.toc"}) {
+        const std::size_t at = errors.find(folder + "/" + image + ": ");
+        ASSERT_NE(at, std::string::npos) << image << " in\n" << errors;
+        EXPECT_NE(errors.substr(at, errors.find('\n', at) - at).find("not a regular file"), std::string::npos) << errors;
     }
 }
 

@@ -111,6 +111,12 @@ std::shared_ptr<CueImage> CueImage::open(const std::string& sheetPath, std::stri
             return nullptr;
         }
         std::string problem;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            // A pipe or a device would be opened and waited on for ever: look, do not open.
+            why = "\"" + named.name + "\" is not a regular file";
+            return nullptr;
+        }
         std::unique_ptr<ImageFile> file =
             named.type == CueFileType::Audio
                 ? openAudioImageFile(path, problem)

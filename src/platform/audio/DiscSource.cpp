@@ -106,7 +106,18 @@ OpenedSource openToc(const std::string& path, std::string& why)
     PrivateFolder folder;
     const std::filesystem::path copy = folder.path() / "image.toc";
     const std::string base = std::filesystem::absolute(path).parent_path().string();
-    if (!folder.valid() || !writeText(copy, absolutizeTocFileNames(text.str(), base))) {
+    std::vector<std::string> named;
+    const std::string absolute = absolutizeTocFileNames(text.str(), base, &named);
+    // libcdio would open a pipe or a device named here and wait on it for ever: only regular
+    // files are read (looked at without opening them).
+    for (const std::string& file : named) {
+        std::error_code error;
+        if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error)) {
+            why = "\"" + std::filesystem::path(file).filename().string() + "\" is not a regular file";
+            return {};
+        }
+    }
+    if (!folder.valid() || !writeText(copy, absolute)) {
         why = "no folder for temporary files can be made";
         return {};
     }
@@ -133,7 +144,7 @@ SourceKind sourceKindOf(const std::string& path)
     return SourceKind::Device;
 }
 
-std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder)
+std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder, std::vector<std::string>* named)
 {
     std::string escapedFolder;
     for (char c : folder) {
@@ -158,6 +169,8 @@ std::string absolutizeTocFileNames(const std::string& tocText, const std::string
                 end += tocText[end] == '\\' && end + 1 < tocText.size() ? 2 : 1;
             const std::size_t stop = std::min(end + 1, tocText.size());
             const std::string name = tocText.substr(i + 1, std::min(end, tocText.size()) - i - 1);
+            if (nameFollows && named)
+                named->push_back(!name.empty() && name.front() != '/' ? folder + "/" + name : name);
             if (nameFollows && !name.empty() && name.front() != '/')
                 out += "\"" + escapedFolder + "/" + name + "\"";
             else

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bass::cd {
 
@@ -33,6 +34,8 @@ OpenedSource openDiscSource(const std::string& path, std::string& why);
 CdioPtr openSource(const std::string& path);
 
 // The text of a cdrdao TOC with every FILE/AUDIOFILE/DATAFILE name made absolute against `folder`.
-std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder);
+// `named`, when given, receives every file name the TOC names, made absolute (escapes kept).
+std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder,
+                                   std::vector<std::string>* named = nullptr);
 
 } // namespace bass::cd

@@ -27,7 +27,11 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-    static FileDescriptor openForReading(const std::string& path) { return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
+    // Never waits in open() (a pipe nobody writes to would block it); callers check the kind of file.
+    static FileDescriptor openForReading(const std::string& path)
+    {
+        return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     void reset()
