@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <future>
+#include <sys/inotify.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -334,6 +335,49 @@ TEST(UnopenableImagesTest, PipesAreRefusedWithoutWaitingOnThem)
         ASSERT_NE(at, std::string::npos) << image << " in\n" << errors;
         EXPECT_NE(errors.substr(at, errors.find('\n', at) - at).find("not a regular file"), std::string::npos) << errors;
     }
+}
+
+// A listed image that breaks afterwards is not opened again at every 50 ms poll of the drive, only
+// once its file (or its folder) has changed, or the tray has been opened and shut.
+TEST(BrokenImageTest, IsOpenedAgainOnlyWhenItsFileChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string sheet = folder + "/broken.cue";
+    const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    writeBytes(folder + "/data.bin", noise(300, 31));
+    writeBytes(sheet, "FILE \"data.bin\" BINARY\n" + track);
+    auto library = createSystemAudioLibrary(folder, {folder}, false);
+    ASSERT_EQ(library->cdGetTracks(0), 1);
+    ASSERT_TRUE(library->cdDoor(0, kDoorOpen));
+    ASSERT_TRUE(library->cdDoor(0, kDoorClose));
+    writeBytes(sheet, "FILE \"gone.bin\" BINARY\n" + track);
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, sheet.c_str(), IN_OPEN), 0);
+    const auto opens = [watch] {
+        int count = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+            for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                ++count;
+        return count;
+    };
+    int polled = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        EXPECT_FALSE(library->cdIsReady(0));
+        polled += opens();  // read at every tick: inotify folds repeated events not yet read
+    }
+    EXPECT_GE(polled, 1);
+    EXPECT_LE(polled, 2) << "the broken sheet was opened at every poll";
+
+    // Mended: the sheet changes and the disc is there again.
+    writeBytes(sheet, "FILE \"data.bin\" BINARY\n" + track + "REM mended\n");
+    EXPECT_TRUE(library->cdIsReady(0));
+    EXPECT_EQ(library->cdGetTracks(0), 1);
+    close(watch);
 }
 
 // A cue image opens with TMPDIR naming no folder, and leaves no temporary file behind.

@@ -1,6 +1,7 @@
 #include "platform/audio/VirtualDrive.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace bass::cd {
 
@@ -40,6 +41,7 @@ int VirtualDrive::door(DWORD action)
         return kErrOk;
     case kDoorClose:
         open_ = false;
+        failedStamp_.reset();  // a disc put back is looked at afresh
         return kErrOk;
     case kDoorLock:
         locked_ = true;
@@ -57,7 +59,20 @@ std::shared_ptr<Disc> VirtualDrive::disc()
     if (open_)
         return nullptr;
     if (!disc_) {
+        struct stat info {};
+        FileStamp stamp;
+        if (::stat(imagePath_.c_str(), &info) == 0)
+            stamp = {std::uintmax_t(info.st_ino), std::uintmax_t(info.st_size),
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, 0};
+        // A data file put beside the sheet (or taken away) changes the folder.
+        if (::stat(std::filesystem::path(imagePath_).parent_path().c_str(), &info) == 0)
+            stamp.folderModified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        if (failedStamp_ && *failedStamp_ == stamp)
+            return nullptr;
         disc_ = Disc::open(imagePath_, true);
+        failedStamp_.reset();
+        if (!disc_)
+            failedStamp_ = stamp;
         if (disc_ && simulation_) {
             disc_->setSimulation(simulation_);
             simulation_->discInserted();
