@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace bass;
@@ -131,6 +136,29 @@ TEST_F(WmaEncoderTest, RefusesABitrateItDoesNotOfferAndAFileItCannotCreate)
     EXPECT_EQ(library_->errorGetCode(), kErrIllegalParam);
     EXPECT_EQ(library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, 128000, path("missing/x.wma").c_str()), 0u);
     EXPECT_EQ(library_->errorGetCode(), kErrCreate);
+}
+
+TEST_F(WmaEncoderTest, AnOutputNameThatLooksLikeAnAddressIsALocalFileNameAndNothingIsSent)
+{
+    // A listener on the loopback: no byte of the track may reach it.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+
+    for (const std::string& name : {"tcp://127.0.0.1:" + port, "tcp://127.0.0.1:" + port + "/TRACK1.WMA"}) {
+        const HWMENCODE encoder = library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, 128000, name.c_str());
+        if (encoder)
+            library_->wmaEncodeClose(encoder);
+        EXPECT_LT(accept(listener, nullptr, nullptr), 0) << name << " reached the network";
+    }
+    close(listener);
 }
 
 TEST_F(WmaEncoderTest, AClosedEncoderIsAnInvalidHandle)

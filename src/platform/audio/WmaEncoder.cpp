@@ -86,7 +86,10 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(const std::string& path, std::uint3
     // Packets just big enough for one frame keep padding (and small files) small.
     av_opt_set_int(format->priv_data, "packet_size", std::max(context->block_align + 40, 100), 0);
 
-    if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
+    // Always a local file: FFmpeg would take "tcp://host:port/..." or "http://..." as an address
+    // and send the track there.
+    const std::string localFile = "file:" + path;
+    if (avio_open(&format->pb, localFile.c_str(), AVIO_FLAG_WRITE) < 0) {
         error = OpenError::File;
         return nullptr;
     }
