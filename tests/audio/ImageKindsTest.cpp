@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -335,6 +336,28 @@ TEST(UnopenableImagesTest, PipesAreRefusedWithoutWaitingOnThem)
         ASSERT_NE(at, std::string::npos) << image << " in\n" << errors;
         EXPECT_NE(errors.substr(at, errors.find('\n', at) - at).find("not a regular file"), std::string::npos) << errors;
     }
+}
+
+// Drive letters run from D to Z: the images past Z are named on standard error, not dropped silently.
+TEST(UnopenableImagesTest, ImagesPastTheLastDriveLetterAreNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    writeBytes(folder + "/data.bin", noise(300, 32));
+    for (int i = 0; i < 25; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/disc%02d.cue", i);
+        writeBytes(folder + name, "FILE \"data.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    }
+    testing::internal::CaptureStderr();
+    const auto library = createSystemAudioLibrary(folder, {folder}, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(library->cdGetDriveLetter(22), 25);  // disc22 is Z
+    EXPECT_EQ(library->cdGetDriveDescription(23), nullptr);
+    for (const char* left : {"disc23.cue", "disc24.cue"})
+        EXPECT_NE(errors.find(std::string(left) + ": not listed"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
 }
 
 // A listed image that breaks afterwards is not opened again at every 50 ms poll of the drive, only

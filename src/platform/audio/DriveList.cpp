@@ -51,8 +51,11 @@ std::vector<ListedDrive> enumerateDrives(const std::vector<std::string>& virtual
     // An image that cannot be opened is not listed; the user learns why on standard error.
     for (const std::string& folder : virtualFolders) {
         for (const std::string& image : findDiscImages(folder)) {
-            if (letter >= 26)
-                break;
+            if (letter >= 26) {
+                // Drive letters end at Z: say which images are left out rather than drop them.
+                std::fprintf(stderr, "Tamberlyn: %s: not listed: the drive letters run out at Z\n", image.c_str());
+                continue;
+            }
             std::string why;
             if (!Disc::open(image, true, &why)) {
                 std::fprintf(stderr, "Tamberlyn: %s: %s\n", image.c_str(), why.c_str());
