@@ -360,6 +360,30 @@ TEST(UnopenableImagesTest, ImagesPastTheLastDriveLetterAreNamed)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
 }
 
+// A disc image whose data file was cut short still lists the tracks it holds whole; the cut track and
+// those after it are left off. A CD-TEXT text far longer than a disc can carry is cut, not fatal.
+TEST(DamagedImageTest, ATruncatedDataFileListsItsWholeTracksAndAHugeTextIsCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string pcm = noise(300, 33);
+    writeBytes(folder + "/cut.bin", pcm.substr(0, 150 * 2352));  // tracks of 100 sectors: the second is cut
+    writeBytes(folder + "/cut.cue", "TITLE \"" + std::string(10000, 'T') + "\"\nFILE \"cut.bin\" BINARY\n"
+                                    "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                    "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n"
+                                    "  TRACK 03 AUDIO\n    INDEX 01 00:02:50\n");
+    testing::internal::CaptureStderr();
+    const auto library = createSystemAudioLibrary(folder, {folder}, false);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(library->cdGetTracks(0), 1) << errors;
+    EXPECT_EQ(library->cdGetTrackLength(0, 0), 100 * 2352);
+    const char* text = library->cdGetId(0, kCdIdText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_LT(std::strlen(text), 300u);
+    EXPECT_EQ(std::string(text).rfind("TITLE0=TTTT", 0), 0u) << text;
+}
+
 // A listed image that breaks afterwards is not opened again at every 50 ms poll of the drive, only
 // once its file (or its folder) has changed, or the tray has been opened and shut.
 TEST(BrokenImageTest, IsOpenedAgainOnlyWhenItsFileChanges)

@@ -2,13 +2,28 @@
 
 namespace bass::cd {
 
+namespace {
+
+// The first `limit` bytes of a UTF-8 text, never ending inside a character.
+std::string cutText(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
 std::string formatCdTextBlock(const std::vector<CdTextEntry>& entries)
 {
     if (entries.empty())
         return {};
     std::string block;
     for (const CdTextEntry& entry : entries) {
-        block += entry.name + std::to_string(entry.index) + "=" + entry.text;
+        block += entry.name + std::to_string(entry.index) + "=" + cutText(entry.text, kMaxCdTextBytes);
         block += '\0';
     }
     block += '\0';

@@ -17,7 +17,11 @@ struct CdTextEntry {
     std::string text;
 };
 
-// Joins entries into the block form; empty when there are no entries.
+// The longest text kept in a field: a real disc carries far less (its whole CD-TEXT is at most a
+// few kilobytes for 99 tracks); a longer one (a damaged or hostile image) is cut there.
+inline constexpr std::size_t kMaxCdTextBytes = 255;
+
+// Joins entries into the block form, each text cut to kMaxCdTextBytes; empty when there are none.
 std::string formatCdTextBlock(const std::vector<CdTextEntry>& entries);
 
 // Reads the CD-TEXT of the disc behind `handle` (disc first, then tracks first..first+count-1, in

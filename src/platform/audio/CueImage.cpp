@@ -198,12 +198,20 @@ bool CueImage::layOut(const CueSheet& sheet, std::string& why)
         return at;
     };
     for (const CueTrack& track : sheet.tracks) {
-        for (const CueIndex& index : track.indexes) {
-            if (index.frame >= files_[index.file]->sectors()) {
-                why = "INDEX " + std::to_string(index.number) + " of TRACK " + std::to_string(track.number)
-                      + " lies beyond the end of \"" + fileNames_[index.file] + "\"";
+        const auto beyond = std::find_if(track.indexes.begin(), track.indexes.end(), [&](const CueIndex& index) {
+            return index.frame >= files_[index.file]->sectors();
+        });
+        if (beyond != track.indexes.end()) {
+            if (tracks_.empty()) {
+                why = "INDEX " + std::to_string(beyond->number) + " of TRACK " + std::to_string(track.number)
+                      + " lies beyond the end of \"" + fileNames_[beyond->file] + "\"";
                 return false;
             }
+            // The file was cut short: the tracks it holds whole stay; the one it cuts and those
+            // after it are left off, and the disc ends where the cut one began.
+            discSectors_ = std::uint32_t(tracks_.back().start);
+            tracks_.pop_back();
+            break;
         }
         const auto one = std::find_if(track.indexes.begin(), track.indexes.end(), [](const CueIndex& i) { return i.number == 1; });
         const auto start = lsn_t(lsnOf(*one));
