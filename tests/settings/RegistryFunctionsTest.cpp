@@ -329,3 +329,46 @@ TEST(RegistryFolder, EachRootHasItsOwnHive)
 }
 
 } // namespace
+
+namespace {
+
+std::string storedText(const char* path, const char* name)
+{
+    UniqueKey key;
+    if (openKey(path, KEY_READ, key) != ERROR_SUCCESS)
+        return "<no key>";
+    char data[64] = {};
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    if (RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+        return "<no value>";
+    return std::string(data);
+}
+
+// A hive read once is used again until its file changes; another program's edit is seen at once.
+TEST_F(RegistryFunctions, AHiveEditedByAnotherProgramIsReadAgain)
+{
+    EXPECT_EQ(storedText("Software\\Open", "Text"), "hello");
+    EXPECT_EQ(storedText("Software\\Open", "Text"), "hello");
+    registry.writeHive(QByteArray(kHive).replace("\"hello\"", "\"howdy\""));  // same size, a new file
+    EXPECT_EQ(storedText("Software\\Open", "Text"), "howdy");
+    registry.writeHive(QByteArray(kHive).replace("\"hello\"", "\"hello, again\""));
+    EXPECT_EQ(storedText("SOFTWARE\\open", "TEXT"), "hello, again");
+}
+
+// Thousands of keys side by side: each is found, in any letter case, non-ASCII names included.
+TEST_F(RegistryFunctions, AHiveOfManyKeysFindsEachOfThem)
+{
+    QByteArray hive;
+    for (int i = 0; i < 3000; ++i)
+        hive += "[HKEY_LOCAL_MACHINE\\Software\\Many\\Key" + QByteArray::number(i) + "]\n\"V\"=\"" + QByteArray::number(i)
+                + "\"\n\n";
+    hive += "[HKEY_LOCAL_MACHINE\\Software\\Many\\Caf\xc3\xa9]\n\"V\"=\"accent\"\n";
+    registry.writeHive(hive);
+    for (int i : {0, 1234, 2999})
+        EXPECT_EQ(storedText(("SOFTWARE\\MANY\\KEY" + std::to_string(i)).c_str(), "v"), std::to_string(i));
+    EXPECT_EQ(storedText("Software\\Many\\CAF\xc3\x89", "V"), "accent");
+    EXPECT_EQ(storedText("Software\\Many\\Key3000", "V"), "<no key>");
+}
+
+} // namespace

@@ -6,18 +6,22 @@
 
 namespace winreg {
 
+QByteArray foldedName(const QByteArray& name)
+{
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromUtf8(name).toCaseFolded().toUtf8();
+    return name.toLower();
+}
+
 bool namesEqual(const QByteArray& a, const QByteArray& b)
 {
-    if (a == b)
-        return true;
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    return a == b || foldedName(a) == foldedName(b);
 }
 
 RegKey* RegKey::findSubkey(const QByteArray& keyName)
 {
-    auto it = std::find_if(subkeys.begin(), subkeys.end(),
-                           [&](const RegKey& key) { return namesEqual(key.name, keyName); });
-    return it == subkeys.end() ? nullptr : &*it;
+    return subkeyIndex_.find(subkeys, keyName);
 }
 
 RegKey& RegKey::addSubkey(const QByteArray& keyName)
@@ -30,15 +34,14 @@ RegKey& RegKey::addSubkey(const QByteArray& keyName)
 
 bool RegKey::removeSubkey(const QByteArray& keyName)
 {
+    subkeyIndex_.clear();
     const auto count = std::erase_if(subkeys, [&](const RegKey& key) { return namesEqual(key.name, keyName); });
     return count > 0;
 }
 
 RegValue* RegKey::findValue(const QByteArray& valueName)
 {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& value) { return namesEqual(value.name, valueName); });
-    return it == values.end() ? nullptr : &*it;
+    return valueIndex_.find(values, valueName);
 }
 
 void RegKey::setValue(RegValue value)
@@ -54,6 +57,7 @@ void RegKey::setValue(RegValue value)
 
 bool RegKey::removeValue(const QByteArray& valueName)
 {
+    valueIndex_.clear();
     const auto count = std::erase_if(values, [&](const RegValue& value) { return namesEqual(value.name, valueName); });
     return count > 0;
 }

@@ -13,6 +13,8 @@
 #include <stdio.h>
 #include <utility>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <QHash>
 
 namespace winreg {
 namespace {
@@ -143,10 +145,53 @@ QString hiveFilePath(const QByteArray& rootName)
     return registryFolder() + QLatin1Char('/') + QString::fromLatin1(rootName) + QStringLiteral(".reg");
 }
 
+namespace {
+
+// The last hive read from each file, with what its file looked like then: every registry call
+// loads its hive, and a large hive is parsed again only once its file has changed.
+struct ParsedHive {
+    struct stat stamp {};
+    RegKey root;
+};
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size
+           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::mutex& parsedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QHash<QString, ParsedHive>& parsedHives()
+{
+    static QHash<QString, ParsedHive> hives;
+    return hives;
+}
+
+} // namespace
+
 HiveLoad loadHive(const QByteArray& rootName)
 {
     const QString path = hiveFilePath(rootName);
+    struct stat before {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &before) == 0;
+    if (exists) {
+        std::lock_guard guard(parsedMutex());
+        const auto it = parsedHives().constFind(path);
+        if (it != parsedHives().constEnd() && sameFile(it->stamp, before))
+            return {ERROR_SUCCESS, it->root};
+    }
     HiveRead read = readHiveFile(path, rootName);
+    struct stat after {};
+    if (read.kind == HiveRead::Kind::Read && exists && ::stat(QFile::encodeName(path).constData(), &after) == 0
+        && sameFile(before, after)) {
+        std::lock_guard guard(parsedMutex());
+        parsedHives().insert(path, {after, read.root});
+    }
     if (read.kind == HiveRead::Kind::Broken) {
         FolderLock lock(registryFolder());
         if (!lock.locked())
