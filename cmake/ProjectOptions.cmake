@@ -1,7 +1,13 @@
 # One INTERFACE target carries the language level and the warnings for every target of the project.
 add_library(tamberlyn_options INTERFACE)
 target_compile_features(tamberlyn_options INTERFACE cxx_std_20)
-target_compile_options(tamberlyn_options INTERFACE -Wall -Wextra -Werror)
+target_compile_options(tamberlyn_options INTERFACE -Wall -Wextra)
+# Warnings fail the build by default and always in CI (scripts/build forces it when CI=true);
+# a local build may turn it off while work is in progress: TAMBERLYN_WERROR=OFF scripts/build.
+option(TAMBERLYN_WERROR "Treat compiler warnings as errors" ON)
+if(TAMBERLYN_WERROR)
+  target_compile_options(tamberlyn_options INTERFACE -Werror)
+endif()
 target_compile_definitions(tamberlyn_options INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 

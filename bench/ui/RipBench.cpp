@@ -42,7 +42,7 @@ int ripWithTamberlyn(const std::filesystem::path& image, const std::filesystem::
         for (int row = 0; row < window.rowCount(); ++row)
             window.trackPanel.lsTracks->topLevelItem(row)->setCheckState(0, Qt::Checked);
         status = window.rowCount() == int(kTracks) ? 0 : 1;
-        frmRipp ripping(window);
+        frmRipp ripping(window.ripWindowParts());
         ripping.tmrRipp->stop();
         ripping.RunRipJob();
     }

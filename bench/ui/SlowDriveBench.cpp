@@ -57,7 +57,7 @@ RipResult ripDemoDisc(const std::string& profile)
             if (tick.isValid())
                 result.longestTickGapMs = std::max(result.longestTickGapMs, tick.restart());
         });
-        frmRipp ripping(window);
+        frmRipp ripping(window.ripWindowParts());
         ripping.tmrRipp->stop();
         const auto driveBefore = bass::cd::SimulatedDrive::totalBusyTime();
         const auto start = std::chrono::steady_clock::now();

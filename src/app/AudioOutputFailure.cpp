@@ -5,6 +5,7 @@ namespace app {
 AudioOutputFailure audioOutputFailure(int code)
 {
     const QString lineBreak = QStringLiteral("\r\n");
+    // "correclty" (sic), twice: the box's fixed text, which users and their reports rely on.
     const QString standard =
         QStringLiteral("Error: Couldn't Initialize Digital Output, The program will not work correclty.") + lineBreak
         + QStringLiteral("The sound device may not be installed correclty.") + lineBreak;

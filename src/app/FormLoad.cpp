@@ -30,7 +30,7 @@ bool frmMain::Load()
     // The drive status poll runs from the moment the window is loaded.
     tmrPlaybackPosition->start();
 
-    modSettings::RestoreFileFormat(*this);
+    RestoreFileFormat();
     LayoutMainWindow();
     reportBrokenSettings();
 
@@ -44,7 +44,7 @@ bool frmMain::Load()
 
     // A rip's read may wait for a slow drive: the windows stay alive meanwhile, as between chunks.
     bass::SetReadWaitHook([] { QCoreApplication::processEvents(); });
-    bass::SetDeviceLostHandler(playback::DeviceLostNotice(*this));
+    bass::SetDeviceLostHandler(playback::DeviceLostNotice(*playback_));
 
     EnumerateDrives();
     LoadWMAEncoderRates();
@@ -54,7 +54,7 @@ bool frmMain::Load()
     platform::DisableSliderTooltip(trackPanel.SliderBalance);
     platform::DisableSliderTooltip(trackPanel.SliderPosition);
     platform::DisableSliderTooltip(trackPanel.SliderVolume);
-    modSettings::LoadSettings(*this);
+    LoadSettings();
     StartHook();
     return true;
 }

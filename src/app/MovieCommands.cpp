@@ -118,7 +118,7 @@ void help(frmMain& w)
 // Saves the settings and says whether every value was stored.
 void apply(frmMain& w)
 {
-    if (modSettings::SaveSettings(w)) {
+    if (w.SaveSettings()) {
         platform::showMessageBox({QStringLiteral("Settings have been saved."), QStringLiteral("Done"),
                                   platform::MessageIcon::Information, platform::MessageButtons::Ok});
     } else {
@@ -133,7 +133,7 @@ void apply(frmMain& w)
 void showTrackPanel(frmMain& w)
 {
     showPanel(w.trackPanel.frMain);
-    modSettings::LoadSettings(w);
+    w.LoadSettings();
 }
 
 struct Entry {
@@ -165,7 +165,7 @@ const std::array<Entry, 25> kCommands{{
     {"IDC_FS_Next", next},
     {"IDC_FS_Previous", previous},
     {"IDC_FS_OpenFiles", toggleDoor},
-    {"IDC_FS_Settings", [](frmMain& w) { modSettings::LoadSettings(w); }},
+    {"IDC_FS_Settings", [](frmMain& w) { w.LoadSettings(); }},
     {"IDC_FS_Apply", apply},
 }};
 

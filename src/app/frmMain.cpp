@@ -20,6 +20,7 @@ frmMain::frmMain(const QString& programFolder, const platform::Twips& twips)
     SkinEngine->SetEngineOptionB(1);
 
     createControls();
+    createSubsystems();
     connectControls();
 }
 
@@ -42,6 +43,37 @@ void frmMain::createControls()
     tmrPlaybackPosition->setInterval(50);
 }
 
+void frmMain::createSubsystems()
+{
+    trackList_ = std::make_unique<cd::TrackList>(state, trackPanel, *Flash);
+    playback_ = std::make_unique<playback::Playback>(state, trackPanel, *trackList_);
+    extractors_ = std::make_unique<rip::Extractors>(state, *this, programFolder_);
+    settingsControls_ = std::make_unique<settings::SettingsControls>(*this, formatPanel, generalOptions);
+    driveList_ = std::make_unique<cd::DriveList>(
+        state, cdDrivePanel, commandButtons, *trackList_,
+        cd::DriveList::Playback{[this](int track) { PlayTrack(track); }, [this] { FadeOutPlayback(); }});
+    statusPoll_ = std::make_unique<cd::StatusPoll>(state, cdDrivePanel, trackPanel, *trackList_, prgRipper,
+                                                   *tmrPlaybackPosition);
+}
+
+rip::RipWindowParts frmMain::ripWindowParts()
+{
+    return {*this,
+            state,
+            prgRipper,
+            *trackList_,
+            trackPanel,
+            *extractors_,
+            [this] { return takeRipPlan(); },
+            SkinEngine ? SkinEngine->styleSheet() : QString()};
+}
+
+void frmMain::openRippingWindow()
+{
+    frmRipp window(ripWindowParts());
+    window.exec();
+}
+
 void frmMain::connectControls()
 {
     connect(Flash, &platform::MovieControl::FSCommand, this, &frmMain::Flash_FSCommand);
@@ -51,8 +83,8 @@ void frmMain::connectControls()
         if (QPushButton* button = commandButtons.cmdButton[index])
             connect(button, &QPushButton::clicked, this, [this, index] { cmdButton_Click(int(index)); });
     }
-    connectPlaybackControls();
-    connectSettingsControls();
+    playback_->connectControls();
+    settingsControls_->connectControls();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -1,18 +1,30 @@
 #pragma once
-// frmMain: the one long-lived window. It owns the program's state (the selected drive, the playing
-// or ripping stream, the flags) and the controls of the four panels; the controls of the settings
-// panels are the settings themselves. Its operations are defined in the folders of their
-// subsystems: app/ (start-up, commands, layout, hook), cd/, playback/, settings/, rip/.
+// frmMain: the one long-lived window and the program's composition root. It owns the program's
+// state (shared::AppState), the controls of the four panels (the controls of the settings panels
+// are the settings themselves) and the subsystems built on them: cd::DriveList, cd::TrackList,
+// cd::StatusPoll, playback::Playback, settings::SettingsControls, the settings store (modSettings)
+// and rip::Extractors with the ripping window frmRipp. The subsystems' operations keep their names here as forwarders.
 // Everything runs on the user-interface thread.
 
 #include "cd/CdDrivePanel.h"
 #include "cd/CommandButtons.h"
+#include "cd/DriveList.h"
+#include "cd/StatusPoll.h"
+#include "cd/TrackList.h"
 #include "cd/TrackPanel.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/window/Twips.h"
+#include "playback/Playback.h"
+#include "rip/Extractors.h"
+#include "rip/TakePlan.h"
 #include "rip/TrackResult.h"
+#include "rip/WmaEncoderRates.h"
+#include "rip/frmRipp.h"
 #include "settings/FormatPanel.h"
 #include "settings/GeneralOptionsPanel.h"
+#include "settings/SettingsControls.h"
+#include "settings/modSettings.h"
+#include "shared/AppState.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -41,11 +53,18 @@ public:
     const QString& programFolder() const { return programFolder_; }
     const platform::Twips& twips() const { return twips_; }
 
+    // The long-lived state; the names below are the same fields under their familiar names.
+    shared::AppState state;
+    int& DriveIndex = state.DriveIndex;
+    int& LastDriveIndex = state.LastDriveIndex;
+    bass::HSTREAM& PlaybackChannel = state.PlaybackChannel;
+    bool& CancelRequested = state.CancelRequested;
+    bool& SeekDragging = state.SeekDragging;
+    std::array<QString, 8>& WmaTagNames = state.WmaTagNames;
+
     // --- Shell (app/) ---------------------------------------------------------------------------
     std::unique_ptr<platform::SkinEngine> SkinEngine;
     platform::MovieControl* Flash = nullptr;
-    int LastDriveIndex = -1;
-    std::array<QString, 8> WmaTagNames;
 
     void Flash_FSCommand(const QString& command, const QString& args);
     void LayoutMainWindow();
@@ -53,64 +72,80 @@ public:
     void StopHook();
 
     // --- CD drive and disc (cd/) ----------------------------------------------------------------
-    int DriveIndex = 0;
     cd::CdDrivePanel cdDrivePanel;
     cd::TrackPanel trackPanel;
     cd::CommandButtons commandButtons;
     QTimer* tmrPlaybackPosition = nullptr;
 
     // The drive status poll: one tick of tmrPlaybackPosition.
-    void tmrPlaybackPosition_Timer();
+    void tmrPlaybackPosition_Timer() { statusPoll_->tick(); }
 
-    void EnumerateDrives();
-    void cmbCDDrives_Click();
-    void ShowDriveInfo();
-    void cmdButton_Click(int index);
-    void RefreshTrackList();
-    void LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount);
-    void ClearTrackList();
+    void EnumerateDrives() { driveList_->EnumerateDrives(); }
+    void cmbCDDrives_Click() { driveList_->cmbCDDrives_Click(); }
+    void ShowDriveInfo() { driveList_->ShowDriveInfo(); }
+    void cmdButton_Click(int index) { driveList_->cmdButton_Click(index); }
+    void RefreshTrackList() { trackList_->RefreshTrackList(); }
+    void LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount)
+    {
+        trackList_->LoadTrackListFromCDText(lngTagPtr, lTrackCount);
+    }
+    void ClearTrackList() { trackList_->ClearTrackList(); }
     // The disc track (0-based) that the row at `row` (0-based) stands for; -1 when there is no such row.
-    int trackOfRow(int row) const;
+    int trackOfRow(int row) const { return trackList_->trackOfRow(row); }
     // The selected row (0-based), -1 when none.
-    int selectedRow() const;
-    void selectRow(int row);
-    int rowCount() const;
+    int selectedRow() const { return trackList_->selectedRow(); }
+    void selectRow(int row) { trackList_->selectRow(row); }
+    int rowCount() const { return trackList_->rowCount(); }
 
     // --- Playback (playback/) -------------------------------------------------------------------
-    bass::HSTREAM PlaybackChannel = 0;
-    bool SeekDragging = false;
 
-    void PlayTrack(int track);
-    void PlayNextTrack(int lCurrentTrackNumber);
-    void CDError();
+    void PlayTrack(int track) { playback_->PlayTrack(track); }
+    void PlayNextTrack(int lCurrentTrackNumber) { playback_->PlayNextTrack(lCurrentTrackNumber); }
+    void CDError() { playback_->CDError(); }
     // The sound device failed while playing (the library's device-lost routine, queued here).
-    void SoundDeviceLost();
-    void FadeOutPlayback();
-    void lsTracks_DblClick();
-    void SliderVolume_Scroll();
-    void SliderVolume_Change();
-    void SliderBalance_Scroll();
-    void SliderPosition_Click();
+    void SoundDeviceLost() { playback_->SoundDeviceLost(); }
+    void FadeOutPlayback() { playback_->FadeOutPlayback(); }
+    void lsTracks_DblClick() { playback_->lsTracks_DblClick(); }
+    void SliderVolume_Scroll() { playback_->SliderVolume_Scroll(); }
+    void SliderVolume_Change() { playback_->SliderVolume_Change(); }
+    void SliderBalance_Scroll() { playback_->SliderBalance_Scroll(); }
+    void SliderPosition_Click() { playback_->SliderPosition_Click(); }
 
     // --- Settings (settings/) -------------------------------------------------------------------
     settings::FormatPanel formatPanel;
     settings::GeneralOptionsPanel generalOptions;
 
     // A format option became selected (by the user or by code): its settings panel comes to the front.
-    void optExtractMode_Click(int index);
-    void cmdBrowseFolder_Click();
+    void optExtractMode_Click(int index) { settingsControls_->optExtractMode_Click(index); }
+    void cmdBrowseFolder_Click() { settingsControls_->cmdBrowseFolder_Click(); }
+    // The settings store (modSettings) on this window's controls.
+    bool SaveSettings() { return modSettings::SaveSettings(settingsStore_); }
+    void LoadSettings() { modSettings::LoadSettings(settingsStore_); }
+    void RestoreFileFormat() { modSettings::RestoreFileFormat(settingsStore_); }
 
     // --- Ripping (rip/) -------------------------------------------------------------------------
-    bool CancelRequested = false;
     void StopRipping() { CancelRequested = true; }
-    void LoadWMAEncoderRates();
+    void LoadWMAEncoderRates() { rip::LoadWMAEncoderRates(formatPanel); }
     // Opens the ripping window, modal to this window; it runs the rip job and closes itself.
     void openRippingWindow();
-    // The three extractors: one disc track (0-based) into one file of the output folder.
-    rip::TrackResult ExtractAudioTrackToWav(int lTrack);
-    rip::TrackResult ExtractAudioTrackToWMA(int lTrack, int lngBitrate);
+    // What the ripping window is handed.
+    rip::RipWindowParts ripWindowParts();
+    // The rip plan of the settings panels as they stand.
+    rip::RipPlan takeRipPlan() const { return rip::takePlan(formatPanel, generalOptions, state.WmaTagNames); }
+    // The three extractors: one disc track (0-based) into one file of the output folder, with the
+    // plan of the settings as they stand (the WMA one at `lngBitrate` bit/s).
+    rip::TrackResult ExtractAudioTrackToWav(int lTrack) { return extractors_->ExtractAudioTrackToWav(lTrack, takeRipPlan()); }
+    rip::TrackResult ExtractAudioTrackToWMA(int lTrack, int lngBitrate)
+    {
+        rip::RipPlan plan = takeRipPlan();
+        plan.wmaBitrate = lngBitrate;
+        return extractors_->ExtractAudioTrackToWMA(lTrack, plan);
+    }
     rip::TrackResult Converter(const QString& origfile, const QString& toencoder, const QString& bitrate,
-                               const QString& outfile, bool iscd);
+                               const QString& outfile, bool iscd)
+    {
+        return extractors_->Converter(origfile, toencoder, bitrate, outfile, iscd);
+    }
     // The progress bar of the open ripping window, null while none is open.
     QPointer<QProgressBar> prgRipper;
 
@@ -118,23 +153,21 @@ protected:
     // The QueryUnload event: the shutdown sequence. Never cancels the close.
     void closeEvent(QCloseEvent* event) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void createControls();
+    // Builds the subsystems on the controls; after createControls.
+    void createSubsystems();
     void connectControls();
-    void connectPlaybackControls();
-    void connectSettingsControls();
-    // Artist and album unknown, a row for every audio track.
-    void listWithoutDiscText(int trackCount);
     // Start-up: tells the user about a settings file that could not be read and was set aside.
     void reportBrokenSettings();
 
-    // The CD-TEXT error box has been shown for the disc in the drive; cleared when the drive has no
-    // disc or another drive is chosen, so the same disc does not show it on every rebuild.
-    bool cdTextErrorShown_ = false;
-    // True while RefreshTrackList runs (its error box pumps events, the status poll among them).
-    bool refreshingTrackList_ = false;
+    std::unique_ptr<cd::TrackList> trackList_;
+    std::unique_ptr<cd::DriveList> driveList_;
+    std::unique_ptr<cd::StatusPoll> statusPoll_;
+    std::unique_ptr<playback::Playback> playback_;
+    std::unique_ptr<settings::SettingsControls> settingsControls_;
+    std::unique_ptr<rip::Extractors> extractors_;
+    modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
 
     QString programFolder_;
     platform::Twips twips_;

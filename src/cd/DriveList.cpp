@@ -1,7 +1,10 @@
 // The drive list, the selected drive's capabilities and the command buttons of the main window.
-#include "app/frmMain.h"
+#include "cd/DriveList.h"
+
 #include "cd/DiscText.h"
 #include "platform/audio/modBass.h"
+
+#include <utility>
 
 namespace {
 
@@ -16,9 +19,21 @@ void setBoxValue(QCheckBox* box, unsigned value)
 
 } // namespace
 
-void frmMain::EnumerateDrives()
+namespace cd {
+
+DriveList::DriveList(shared::AppState& state, CdDrivePanel& panel, CommandButtons& buttons, TrackList& tracks,
+                     Playback playback)
+    : state_(state)
+    , panel_(panel)
+    , buttons_(buttons)
+    , tracks_(tracks)
+    , playback_(std::move(playback))
 {
-    auto* list = cdDrivePanel.cmbCDDrives;
+}
+
+void DriveList::EnumerateDrives()
+{
+    auto* list = panel_.cmbCDDrives;
     int found = 0;
     for (bass::DWORD drive = 0;; ++drive) {
         const char* description = bass::BASS_CD_GetDriveDescription(drive);
@@ -32,37 +47,37 @@ void frmMain::EnumerateDrives()
         list->setCurrentIndex(0);
         cmbCDDrives_Click();
     }
-    LastDriveIndex = found - 1;
+    state_.LastDriveIndex = found - 1;
 }
 
-void frmMain::cmbCDDrives_Click()
+void DriveList::cmbCDDrives_Click()
 {
-    const QVariant data = cdDrivePanel.cmbCDDrives->currentData();
+    const QVariant data = panel_.cmbCDDrives->currentData();
     if (!data.isValid())
         return;
-    DriveIndex = data.toInt();
-    cdTextErrorShown_ = false;
+    state_.DriveIndex = data.toInt();
+    tracks_.forgetDiscTextError();
     ShowDriveInfo();
-    RefreshTrackList();
+    tracks_.RefreshTrackList();
 }
 
-void frmMain::ShowDriveInfo()
+void DriveList::ShowDriveInfo()
 {
     bass::CdDriveInfo info{};
     info.size = sizeof(bass::CdDriveInfo);
-    bass::BASS_CD_GetInfo(bass::DWORD(DriveIndex), &info);
+    bass::BASS_CD_GetInfo(bass::DWORD(state_.DriveIndex), &info);
 
-    auto& boxes = cdDrivePanel.chkRWFlags;
+    auto& boxes = panel_.chkRWFlags;
     for (std::size_t box = 0; box < std::size(kFlagBits); ++box)
         setBoxValue(boxes[box], (info.flags >> kFlagBits[box]) & 1u);
     setBoxValue(boxes[11], info.canOpen);
     setBoxValue(boxes[12], info.canLock);
 
-    auto& buttons = commandButtons.cmdButton;
+    auto& buttons = buttons_.cmdButton;
     buttons[cd::kButtonOpen]->setEnabled(info.canOpen != 0);
     buttons[cd::kButtonClose]->setEnabled(info.canOpen != 0);
     if (info.canLock != 0) {
-        setBoxValue(boxes[cd::kBoxDriveIsLocked], bass::BASS_CD_DoorIsLocked(bass::DWORD(DriveIndex)) ? 1 : 0);
+        setBoxValue(boxes[cd::kBoxDriveIsLocked], bass::BASS_CD_DoorIsLocked(bass::DWORD(state_.DriveIndex)) ? 1 : 0);
         buttons[cd::kButtonLock]->setEnabled(true);
         buttons[cd::kButtonUnlock]->setEnabled(true);
     } else {
@@ -71,37 +86,39 @@ void frmMain::ShowDriveInfo()
         buttons[cd::kButtonUnlock]->setEnabled(false);
     }
 
-    cdDrivePanel.lblMaxReadSpeed->setCaption(cd::kbpsText(info.maxReadSpeed));
-    cdDrivePanel.lblCacheSize->setCaption(cd::kbpsText(info.cacheSize));
+    panel_.lblMaxReadSpeed->setCaption(cd::kbpsText(info.maxReadSpeed));
+    panel_.lblCacheSize->setCaption(cd::kbpsText(info.cacheSize));
 }
 
-void frmMain::cmdButton_Click(int index)
+void DriveList::cmdButton_Click(int index)
 {
-    const auto drive = bass::DWORD(DriveIndex);
+    const auto drive = bass::DWORD(state_.DriveIndex);
     switch (index) {
     case cd::kButtonPlay:
-        if (selectedRow() >= 0)
-            PlayTrack(trackOfRow(selectedRow()));
+        if (tracks_.selectedRow() >= 0)
+            playback_.playTrack(tracks_.trackOfRow(tracks_.selectedRow()));
         break;
     case cd::kButtonPauseResume:
-        if (bass::BASS_ChannelIsActive(PlaybackChannel) == bass::kActivePaused)
-            bass::BASS_ChannelResume(PlaybackChannel);
+        if (bass::BASS_ChannelIsActive(state_.PlaybackChannel) == bass::kActivePaused)
+            bass::BASS_ChannelResume(state_.PlaybackChannel);
         else
-            bass::BASS_ChannelPause(PlaybackChannel);
+            bass::BASS_ChannelPause(state_.PlaybackChannel);
         break;
-    case cd::kButtonStop: bass::BASS_ChannelStop(PlaybackChannel); break;
+    case cd::kButtonStop: bass::BASS_ChannelStop(state_.PlaybackChannel); break;
     case cd::kButtonLock: bass::BASS_CD_Door(drive, bass::kDoorLock); break;
     case cd::kButtonUnlock: bass::BASS_CD_Door(drive, bass::kDoorUnlock); break;
     case cd::kButtonOpen:
-        ClearTrackList();
-        bass::BASS_ChannelStop(PlaybackChannel);
+        tracks_.ClearTrackList();
+        bass::BASS_ChannelStop(state_.PlaybackChannel);
         bass::BASS_CD_Door(drive, bass::kDoorOpen);
         break;
     case cd::kButtonClose:
         bass::BASS_CD_Door(drive, bass::kDoorClose);
         ShowDriveInfo();
         break;
-    case cd::kButtonFadeOut: FadeOutPlayback(); break;
+    case cd::kButtonFadeOut: playback_.fadeOut(); break;
     default: break;
     }
 }
+
+} // namespace cd

@@ -1,9 +1,9 @@
 // The drive status poll: every 50 ms the door state, the automatic rebuild of an empty list, and
 // the position of the playing track (or the progress of the track being ripped).
-#include "app/frmMain.h"
+#include "cd/StatusPoll.h"
+
 #include "cd/DiscText.h"
 #include "platform/audio/modBass.h"
-#include "rip/RipState.h"
 #include "shared/Rounding.h"
 
 #include <exception>
@@ -27,55 +27,70 @@ void showNothingPlaying(cd::TrackPanel& panel)
 
 } // namespace
 
-void frmMain::tmrPlaybackPosition_Timer()
+namespace cd {
+
+StatusPoll::StatusPoll(shared::AppState& state, CdDrivePanel& drivePanel, TrackPanel& trackPanel, TrackList& tracks,
+                       const QPointer<QProgressBar>& ripProgress, QTimer& timer)
+    : state_(state)
+    , drivePanel_(drivePanel)
+    , trackPanel_(trackPanel)
+    , tracks_(tracks)
+    , ripProgress_(ripProgress)
+    , timer_(timer)
+{
+}
+
+void StatusPoll::tick()
 {
     try {
-        const auto drive = bass::DWORD(DriveIndex);
-        QCheckBox* doorOpenBox = cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen];
+        const auto drive = bass::DWORD(state_.DriveIndex);
+        QCheckBox* doorOpenBox = drivePanel_.chkRWFlags[cd::kBoxDriveIsOpen];
         setDoorBox(doorOpenBox, bass::BASS_CD_DoorIsOpen(drive) != 0);
-        setDoorBox(cdDrivePanel.chkRWFlags[cd::kBoxDriveIsLocked], bass::BASS_CD_DoorIsLocked(drive) != 0);
+        setDoorBox(drivePanel_.chkRWFlags[cd::kBoxDriveIsLocked], bass::BASS_CD_DoorIsLocked(drive) != 0);
 
         const bool doorOpen = doorOpenBox->checkState() == Qt::Checked;
-        if (rowCount() == 0 && !doorOpen) {
-            RefreshTrackList();
-        } else if (rowCount() > 0 && doorOpen) {
-            bass::BASS_ChannelStop(PlaybackChannel);
-            ClearTrackList();
+        if (tracks_.rowCount() == 0 && !doorOpen) {
+            tracks_.RefreshTrackList();
+        } else if (tracks_.rowCount() > 0 && doorOpen) {
+            bass::BASS_ChannelStop(state_.PlaybackChannel);
+            tracks_.ClearTrackList();
         }
 
-        if (bass::BASS_ChannelIsActive(PlaybackChannel) == bass::kActiveStopped) {
-            showNothingPlaying(trackPanel);
+        if (bass::BASS_ChannelIsActive(state_.PlaybackChannel) == bass::kActiveStopped) {
+            showNothingPlaying(trackPanel_);
             return;
         }
-        if (SeekDragging)
+        if (state_.SeekDragging)
             return;
 
         // Byte counts are held in 32 bits.
-        const auto length = std::uint32_t(bass::BASS_StreamGetLength(PlaybackChannel));
-        const auto position = std::uint32_t(bass::BASS_ChannelGetPosition(PlaybackChannel));
+        const auto length = std::uint32_t(bass::BASS_StreamGetLength(state_.PlaybackChannel));
+        const auto position = std::uint32_t(bass::BASS_ChannelGetPosition(state_.PlaybackChannel));
         if (length == 0 || length == std::uint32_t(-1)) {
             // A stream without length has no position to show.
-            showNothingPlaying(trackPanel);
+            showNothingPlaying(trackPanel_);
             return;
         }
         const float fraction = float(position) / float(length);
-        if (rip::IsRipping) {
-            if (prgRipper)
-                prgRipper->setValue(int(shared::roundHalfEven(double(fraction) * 100.0)));
+        if (state_.Ripping) {
+            if (ripProgress_)
+                ripProgress_->setValue(int(shared::roundHalfEven(double(fraction) * 100.0)));
         } else {
-            trackPanel.SliderPosition->setValue(
-                int(shared::roundHalfEven(double(fraction) * trackPanel.SliderPosition->maximum())));
+            trackPanel_.SliderPosition->setValue(
+                int(shared::roundHalfEven(double(fraction) * trackPanel_.SliderPosition->maximum())));
         }
-        if (rip::IsRipping || CancelRequested)
+        if (state_.Ripping || state_.CancelRequested)
             return;
 
         const auto seconds = [this](std::uint32_t bytes) {
-            return int(shared::roundHalfEven(double(bass::BASS_ChannelBytes2Seconds(PlaybackChannel, bytes))));
+            return int(shared::roundHalfEven(double(bass::BASS_ChannelBytes2Seconds(state_.PlaybackChannel, bytes))));
         };
-        trackPanel.lblTrackPosition->setCaption(cd::Seconds2HMS(seconds(position)) + QStringLiteral(" / ")
+        trackPanel_.lblTrackPosition->setCaption(cd::Seconds2HMS(seconds(position)) + QStringLiteral(" / ")
                                                 + cd::Seconds2HMS(seconds(length)));
     } catch (const std::exception&) {
         // A failing tick switches the poll off for the rest of the run, silently.
-        tmrPlaybackPosition->stop();
+        timer_.stop();
     }
 }
+
+} // namespace cd

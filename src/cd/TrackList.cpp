@@ -1,5 +1,6 @@
 // The track list: rebuilt from the disc in the selected drive, with the disc's artist and album.
-#include "app/frmMain.h"
+#include "cd/TrackList.h"
+
 #include "cd/DiscText.h"
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
@@ -46,7 +47,16 @@ void addAudioTrackRows(QTreeWidget* list, int drive, int trackCount)
 
 } // namespace
 
-void frmMain::RefreshTrackList()
+namespace cd {
+
+TrackList::TrackList(shared::AppState& state, TrackPanel& panel, platform::MovieControl& movie)
+    : state_(state)
+    , panel_(panel)
+    , movie_(movie)
+{
+}
+
+void TrackList::RefreshTrackList()
 {
     // The CD-TEXT error box runs an event loop, in which a poll tick finds the list empty; a rebuild
     // inside this one would add its rows, and this one would add them again when the box closes.
@@ -54,7 +64,7 @@ void frmMain::RefreshTrackList()
         return;
     const QScopedValueRollback<bool> refreshing(refreshingTrackList_, true);
     ClearTrackList();
-    const auto drive = bass::DWORD(DriveIndex);
+    const auto drive = bass::DWORD(state_.DriveIndex);
     const int trackCount = bass::BASS_CD_IsReady(drive) ? bass::BASS_CD_GetTracks(drive) : -1;
     if (trackCount == -1) {
         cdTextErrorShown_ = false;  // no disc: the next one may report its CD-TEXT again
@@ -66,12 +76,12 @@ void frmMain::RefreshTrackList()
 
     const QString enabled = rowCount() > 0 ? QStringLiteral("1") : QStringLiteral("0");
     for (const char* flag : kEnableFlags)
-        Flash->SetVariable(QString::fromLatin1(flag), enabled);
-    Flash->SetVariable(QStringLiteral("_root.ChangeStatus"), QStringLiteral("1"));
-    trackPanel.lblNoTracks->setVisible(rowCount() == 0);
+        movie_.SetVariable(QString::fromLatin1(flag), enabled);
+    movie_.SetVariable(QStringLiteral("_root.ChangeStatus"), QStringLiteral("1"));
+    panel_.lblNoTracks->setVisible(rowCount() == 0);
 }
 
-void frmMain::LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount)
+void TrackList::LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount)
 {
     const cd::DiscTextResult text = cd::readDiscText(lngTagPtr, lTrackCount);
     if (text.error) {
@@ -84,42 +94,44 @@ void frmMain::LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount)
         listWithoutDiscText(lTrackCount);
         return;
     }
-    trackPanel.txtCDArtist->setText(text.titles.performer);
-    trackPanel.txtCDAlbum->setText(text.titles.title);
-    addAudioTrackRows(trackPanel.lsTracks, DriveIndex, lTrackCount);
+    panel_.txtCDArtist->setText(text.titles.performer);
+    panel_.txtCDAlbum->setText(text.titles.title);
+    addAudioTrackRows(panel_.lsTracks, state_.DriveIndex, lTrackCount);
 }
 
-void frmMain::listWithoutDiscText(int trackCount)
+void TrackList::listWithoutDiscText(int trackCount)
 {
-    trackPanel.txtCDArtist->setText(QStringLiteral("Unknown Artist"));
-    trackPanel.txtCDAlbum->setText(QStringLiteral("Unknown Album"));
-    addAudioTrackRows(trackPanel.lsTracks, DriveIndex, trackCount);
+    panel_.txtCDArtist->setText(QStringLiteral("Unknown Artist"));
+    panel_.txtCDAlbum->setText(QStringLiteral("Unknown Album"));
+    addAudioTrackRows(panel_.lsTracks, state_.DriveIndex, trackCount);
 }
 
-void frmMain::ClearTrackList()
+void TrackList::ClearTrackList()
 {
-    trackPanel.lsTracks->clear();
+    panel_.lsTracks->clear();
 }
 
-int frmMain::rowCount() const
+int TrackList::rowCount() const
 {
-    return trackPanel.lsTracks->topLevelItemCount();
+    return panel_.lsTracks->topLevelItemCount();
 }
 
-int frmMain::trackOfRow(int row) const
+int TrackList::trackOfRow(int row) const
 {
-    const QTreeWidgetItem* item = trackPanel.lsTracks->topLevelItem(row);
+    const QTreeWidgetItem* item = panel_.lsTracks->topLevelItem(row);
     return item ? item->data(cd::kColumnTrack, kTrackRole).toInt() : -1;
 }
 
-int frmMain::selectedRow() const
+int TrackList::selectedRow() const
 {
-    QTreeWidgetItem* item = trackPanel.lsTracks->currentItem();
-    return item ? trackPanel.lsTracks->indexOfTopLevelItem(item) : -1;
+    QTreeWidgetItem* item = panel_.lsTracks->currentItem();
+    return item ? panel_.lsTracks->indexOfTopLevelItem(item) : -1;
 }
 
-void frmMain::selectRow(int row)
+void TrackList::selectRow(int row)
 {
-    if (QTreeWidgetItem* item = trackPanel.lsTracks->topLevelItem(row))
-        trackPanel.lsTracks->setCurrentItem(item);
+    if (QTreeWidgetItem* item = panel_.lsTracks->topLevelItem(row))
+        panel_.lsTracks->setCurrentItem(item);
 }
+
+} // namespace cd

@@ -1,46 +1,56 @@
 // Playing a track, continuing with the next row, the stream-error message and the fade-out.
-#include "app/frmMain.h"
+#include "playback/Playback.h"
+
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
 #include "playback/PlaybackSyncs.h"
 
 #include <cstdlib>
 
-void frmMain::PlayTrack(int track)
+namespace playback {
+
+Playback::Playback(shared::AppState& state, cd::TrackPanel& panel, cd::TrackList& tracks)
+    : state_(state)
+    , panel_(panel)
+    , tracks_(tracks)
 {
-    bass::BASS_ChannelStop(PlaybackChannel);
-    PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(DriveIndex), bass::DWORD(track),
-                                                 bass::kStreamPlayAutoFreeReplace);
-    bass::BASS_ChannelSetAttributes(PlaybackChannel, -1, std::abs(trackPanel.SliderVolume->value()), -101);
-    bass::BASS_StreamPlay(PlaybackChannel, 1, 0);
-    bass::BASS_ChannelSetSync(PlaybackChannel, bass::kSyncEnd, 0, playback::TrackEndSync(*this), bass::DWORD(track));
-    bass::BASS_ChannelSetSync(PlaybackChannel, bass::kSyncCdError, 0, playback::CDErrorSync(*this), 0);
-    bass::BASS_ChannelSetSync(PlaybackChannel, bass::kSyncSlide, 0, playback::TrackEndSync(*this), bass::DWORD(track));
 }
 
-void frmMain::PlayNextTrack(int /*lCurrentTrackNumber*/)
+void Playback::PlayTrack(int track)
+{
+    bass::BASS_ChannelStop(state_.PlaybackChannel);
+    state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(track),
+                                                 bass::kStreamPlayAutoFreeReplace);
+    bass::BASS_ChannelSetAttributes(state_.PlaybackChannel, -1, std::abs(panel_.SliderVolume->value()), -101);
+    bass::BASS_StreamPlay(state_.PlaybackChannel, 1, 0);
+    bass::BASS_ChannelSetSync(state_.PlaybackChannel, bass::kSyncEnd, 0, TrackEndSync(*this), bass::DWORD(track));
+    bass::BASS_ChannelSetSync(state_.PlaybackChannel, bass::kSyncCdError, 0, CDErrorSync(*this), 0);
+    bass::BASS_ChannelSetSync(state_.PlaybackChannel, bass::kSyncSlide, 0, TrackEndSync(*this), bass::DWORD(track));
+}
+
+void Playback::PlayNextTrack(int /*lCurrentTrackNumber*/)
 {
     // The continuation follows the selection; without a selected row nothing more plays.
-    const int selected = selectedRow();
+    const int selected = tracks_.selectedRow();
     if (selected < 0)
         return;
-    const int next = selected == rowCount() - 1 ? 0 : selected + 1;
-    PlayTrack(trackOfRow(next));
-    selectRow(next);
+    const int next = selected == tracks_.rowCount() - 1 ? 0 : selected + 1;
+    PlayTrack(tracks_.trackOfRow(next));
+    tracks_.selectRow(next);
 }
 
-void frmMain::CDError()
+void Playback::CDError()
 {
-    bass::BASS_ChannelStop(PlaybackChannel);
-    bass::BASS_StreamFree(PlaybackChannel);
+    bass::BASS_ChannelStop(state_.PlaybackChannel);
+    bass::BASS_StreamFree(state_.PlaybackChannel);
     platform::showMessageBox({QStringLiteral("There was an error playing back an Audio CD stream. Most probable "
                                              "cause is the CD drive was opened."),
                               QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok});
-    ClearTrackList();
-    trackPanel.SliderPosition->setValue(0);
+    tracks_.ClearTrackList();
+    panel_.SliderPosition->setValue(0);
 }
 
-void frmMain::SoundDeviceLost()
+void Playback::SoundDeviceLost()
 {
     // The library has stopped the stream already; the position stays where the sound ended.
     platform::showMessageBox({QStringLiteral("The sound device stopped working. Check that it is connected, "
@@ -49,14 +59,16 @@ void frmMain::SoundDeviceLost()
                               platform::MessageButtons::Ok});
 }
 
-void frmMain::FadeOutPlayback()
+void Playback::FadeOutPlayback()
 {
-    bass::BASS_ChannelSlideAttributes(PlaybackChannel, -1, 0, -101, 5000);
+    bass::BASS_ChannelSlideAttributes(state_.PlaybackChannel, -1, 0, -101, 5000);
 }
 
-void frmMain::lsTracks_DblClick()
+void Playback::lsTracks_DblClick()
 {
     // Without a selected row the first track is asked for.
-    const int selected = selectedRow();
-    PlayTrack(selected < 0 ? 0 : trackOfRow(selected));
+    const int selected = tracks_.selectedRow();
+    PlayTrack(selected < 0 ? 0 : tracks_.trackOfRow(selected));
 }
+
+} // namespace playback

@@ -1,6 +1,6 @@
 #include "playback/PlaybackSyncs.h"
 
-#include "app/frmMain.h"
+#include "playback/Playback.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,41 +8,41 @@
 namespace playback {
 namespace {
 
-// Runs `work` on the user-interface thread if the window still exists then. The call is queued to
-// the application object, which outlives every window.
-template <class Work> void onUserInterfaceThread(const QPointer<frmMain>& window, Work work)
+// Runs `work` on the user-interface thread if the player still exists then. The call is queued to
+// the application object, which outlives every player.
+template <class Work> void onUserInterfaceThread(const QPointer<Playback>& player, Work work)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [window, work] {
-            if (window)
-                work(*window);
+        [player, work] {
+            if (player)
+                work(*player);
         },
         Qt::QueuedConnection);
 }
 
 } // namespace
 
-bass::SyncProc TrackEndSync(frmMain& window)
+bass::SyncProc TrackEndSync(Playback& player)
 {
-    QPointer<frmMain> target(&window);
+    QPointer<Playback> target(&player);
     return [target](bass::HSYNC, bass::DWORD, bass::DWORD, bass::DWORD user) {
-        onUserInterfaceThread(target, [user](frmMain& w) { w.PlayNextTrack(int(user)); });
+        onUserInterfaceThread(target, [user](Playback& w) { w.PlayNextTrack(int(user)); });
     };
 }
 
-bass::SyncProc CDErrorSync(frmMain& window)
+bass::SyncProc CDErrorSync(Playback& player)
 {
-    QPointer<frmMain> target(&window);
+    QPointer<Playback> target(&player);
     return [target](bass::HSYNC, bass::DWORD, bass::DWORD, bass::DWORD) {
-        onUserInterfaceThread(target, [](frmMain& w) { w.CDError(); });
+        onUserInterfaceThread(target, [](Playback& w) { w.CDError(); });
     };
 }
 
-bass::DeviceLostHandler DeviceLostNotice(frmMain& window)
+bass::DeviceLostHandler DeviceLostNotice(Playback& player)
 {
-    QPointer<frmMain> target(&window);
-    return [target] { onUserInterfaceThread(target, [](frmMain& w) { w.SoundDeviceLost(); }); };
+    QPointer<Playback> target(&player);
+    return [target] { onUserInterfaceThread(target, [](Playback& w) { w.SoundDeviceLost(); }); };
 }
 
 } // namespace playback

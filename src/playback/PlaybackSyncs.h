@@ -4,15 +4,15 @@
 
 #include "platform/audio/AudioTypes.h"
 
-class frmMain;
-
 namespace playback {
 
-// End of the stream or of an attribute slide: the main window plays the next row.
-bass::SyncProc TrackEndSync(frmMain& window);
-// CD read error: the main window reports it.
-bass::SyncProc CDErrorSync(frmMain& window);
-// The sound device failed: the main window reports it.
-bass::DeviceLostHandler DeviceLostNotice(frmMain& window);
+class Playback;
+
+// End of the stream or of an attribute slide: the player plays the next row.
+bass::SyncProc TrackEndSync(Playback& player);
+// CD read error: the player reports it.
+bass::SyncProc CDErrorSync(Playback& player);
+// The sound device failed: the player reports it.
+bass::DeviceLostHandler DeviceLostNotice(Playback& player);
 
 } // namespace playback

@@ -1,6 +1,7 @@
 // Converter: one disc track through a command-line encoder (lame or oggenc), which is fed the
 // track's PCM on its standard input and writes the file itself. A failure is logged to Errors.log.
-#include "app/frmMain.h"
+#include "rip/Extractors.h"
+
 #include "platform/audio/modBass.h"
 #include "rip/EncoderCommand.h"
 #include "rip/ErrorLog.h"
@@ -30,47 +31,51 @@ private:
 
 } // namespace
 
-rip::TrackResult frmMain::Converter(const QString& origfile, const QString& toencoder, const QString& bitrate,
-                                    const QString& outfile, bool /*iscd*/)
+namespace rip {
+
+TrackResult Extractors::Converter(const QString& origfile, const QString& toencoder, const QString& bitrate,
+                                  const QString& outfile, bool /*iscd*/)
 {
-    bass::BASS_ChannelStop(PlaybackChannel);
-    bass::BASS_StreamFree(PlaybackChannel);
+    bass::BASS_ChannelStop(state_.PlaybackChannel);
+    bass::BASS_StreamFree(state_.PlaybackChannel);
     bass::BASS_Free();
-    bass::BASS_Init(1, 44100, 0, this, nullptr);
+    bass::BASS_Init(1, 44100, 0, &window_, nullptr);
     bass::BASS_SetConfig(bass::kConfigOption9, 0);
 
     FirstFailure failure;
-    PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(DriveIndex), bass::DWORD(origfile.toInt()),
-                                                 bass::kStreamDecodeAutoFree);
-    failure.note(PlaybackChannel == 0);
+    state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(origfile.toInt()),
+                                                        bass::kStreamDecodeAutoFree);
+    failure.note(state_.PlaybackChannel == 0);
     const bass::EncoderCommand command = rip::composeEncoderCommand(toencoder, bitrate, outfile);
-    if (PlaybackChannel != 0)
-        failure.note(bass::BASS_Encode_Start(PlaybackChannel, command, 0) == 0);
+    if (state_.PlaybackChannel != 0)
+        failure.note(bass::BASS_Encode_Start(state_.PlaybackChannel, command, 0) == 0);
 
     std::vector<char> buffer(kChunkBytes);
     bool cancelled = false;
-    while (bass::BASS_ChannelIsActive(PlaybackChannel) != bass::kActiveStopped) {
+    while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         // Reading the stream is what feeds the encoder.
-        if (bass::BASS_ChannelGetData(PlaybackChannel, buffer.data(), kChunkBytes) < 0) {
+        if (bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes) < 0) {
             failure.note(true);
             break;
         }
         QCoreApplication::processEvents();
-        if (CancelRequested) {
+        if (state_.CancelRequested) {
             cancelled = true;
             break;
         }
     }
 
-    if (PlaybackChannel != 0 && failure.code() == 0)
-        failure.note(bass::BASS_Encode_Stop(PlaybackChannel) == 0);
-    else if (PlaybackChannel != 0)
-        bass::BASS_Encode_Stop(PlaybackChannel);
-    bass::BASS_StreamFree(PlaybackChannel);
+    if (state_.PlaybackChannel != 0 && failure.code() == 0)
+        failure.note(bass::BASS_Encode_Stop(state_.PlaybackChannel) == 0);
+    else if (state_.PlaybackChannel != 0)
+        bass::BASS_Encode_Stop(state_.PlaybackChannel);
+    bass::BASS_StreamFree(state_.PlaybackChannel);
     bass::BASS_Free();
-    CancelRequested = false;
+    state_.CancelRequested = false;
 
     if (failure.code() == 0)
         return {!cancelled, {}};
-    return {false, rip::appendErrorLog(programFolder(), failure.code(), origfile)};
+    return {false, rip::appendErrorLog(programFolder_, failure.code(), origfile)};
 }
+
+} // namespace rip

@@ -24,6 +24,7 @@ QString errorLogLine(const QDateTime& when, int code, const QString& origFile)
     return when.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
         + QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + errors::BassErrorText(code) + QLatin1Char(' ') + QString::number(code)
+        // "occured" and "Velmora" (sic): the fixed line that Errors.log files and their readers rely on.
         + QStringLiteral(" occured when Velmora tried to play/convert: ") + origFile;
 }
 

@@ -1,11 +1,13 @@
 // ExtractAudioTrackToWav: one disc track into an uncompressed PCM WAVE file, read in 20,000-byte
 // chunks behind a 44-byte header whose sizes are filled in at the end.
-#include "app/frmMain.h"
+#include "rip/Extractors.h"
+
 #include "errors/ErrorMessages.h"
 #include "platform/dialogs/MessageBox.h"
-#include "rip/ExtractionGuards.h"
 #include "rip/FileErrors.h"
+#include "rip/Owners.h"
 #include "rip/RipNaming.h"
+#include "rip/WindowDisabled.h"
 #include "shared/WavHeader.h"
 
 #include <QCoreApplication>
@@ -33,28 +35,30 @@ void patchSizes(QFile& file, std::uint32_t dataBytes)
 
 } // namespace
 
-rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
+namespace rip {
+
+TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
 {
-    rip::DoorLock door(DriveIndex);
-    PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
-    if (PlaybackChannel == 0) {
+    const DoorLock door = lockDoor(state_.DriveIndex);
+    state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
+    if (state_.PlaybackChannel == 0) {
         platform::showMessageBox({QStringLiteral("Unable to Create CD Stream!"), platform::kApplicationTitle,
                                   platform::MessageIcon::None, platform::MessageButtons::Ok});
         return {};
     }
-    rip::StreamHold stream(PlaybackChannel);
-    rip::WindowDisabled disabled(this);
+    StreamOwner stream(state_.PlaybackChannel);
+    const WindowDisabled disabled(&window_);
 
     bass::ChannelInfo info{};
-    bass::BASS_ChannelGetInfo(PlaybackChannel, &info);
+    bass::BASS_ChannelGetInfo(state_.PlaybackChannel, &info);
     bass::DWORD frequency = 0;
-    bass::BASS_ChannelGetAttributes(PlaybackChannel, &frequency, nullptr, nullptr);
+    bass::BASS_ChannelGetAttributes(state_.PlaybackChannel, &frequency, nullptr, nullptr);
     shared::WavFormat format;
     format.channels = std::uint16_t(std::min<bass::DWORD>(info.channels, 2));
     format.bitsPerSample = (info.flags & bass::kChannelInfo8Bits) ? 8 : 16;
     format.sampleRate = frequency;
 
-    QFile file(rip::TrackFileStem(generalOptions.txtExtractPath->text(), lTrack + 1) + QStringLiteral(".WAV"));
+    QFile file(rip::TrackFileStem(plan.folder, lTrack + 1) + QStringLiteral(".WAV"));
     const auto fail = [&](const rip::RoutineError& error) {
         errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
         return rip::TrackResult{};
@@ -74,8 +78,8 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
     std::uint32_t written = 0;
     bool cancelled = false;
     std::optional<rip::RoutineError> failure;
-    while (bass::BASS_ChannelIsActive(PlaybackChannel) != bass::kActiveStopped) {
-        const int delivered = bass::BASS_ChannelGetData(PlaybackChannel, buffer.data(), kChunkBytes);
+    while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
+        const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
         if (delivered <= 0) {
             failure = rip::libraryReadError();
             break;
@@ -85,14 +89,14 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
             break;
         }
         written += std::uint32_t(delivered);
-        position = std::uint32_t(bass::BASS_ChannelGetPosition(PlaybackChannel));
+        position = std::uint32_t(bass::BASS_ChannelGetPosition(state_.PlaybackChannel));
         QCoreApplication::processEvents();
-        if (CancelRequested) {
+        if (state_.CancelRequested) {
             cancelled = true;
             break;
         }
     }
-    stream.release();
+    stream.reset();
 
     if (failure) {
         // A failed track stays a valid, shorter file of what reached it (a write may land in part).
@@ -100,6 +104,8 @@ rip::TrackResult frmMain::ExtractAudioTrackToWav(int lTrack)
         return fail(*failure);
     }
     patchSizes(file, position);
-    CancelRequested = false;
+    state_.CancelRequested = false;
     return {!cancelled, {}};
 }
+
+} // namespace rip

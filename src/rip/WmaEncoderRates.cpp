@@ -1,11 +1,11 @@
-// The WMA bit-rate list of the format panel, filled once at start-up from the encoder's rates.
-#include "app/frmMain.h"
+#include "rip/WmaEncoderRates.h"
+
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
 #include "shared/GroupedNumber.h"
 #include "shared/Rounding.h"
 
-
+namespace rip {
 namespace {
 
 // "###,##0 Kbps": grouped digits, at least one, of the rate in kbit/s (halves to even).
@@ -16,16 +16,18 @@ QString rateText(bass::DWORD bitsPerSecond)
 
 } // namespace
 
-void frmMain::LoadWMAEncoderRates()
+void LoadWMAEncoderRates(settings::FormatPanel& format)
 {
     const bass::DWORD* rates = bass::BASS_WMA_EncodeGetRates(44100, 0);
     if (!rates) {
         errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
         return;
     }
-    QComboBox* list = formatPanel.cmbWMAEncodingBitrate;
+    QComboBox* list = format.cmbWMAEncodingBitrate;
     for (const bass::DWORD* rate = rates; *rate != 0; ++rate)
         list->addItem(rateText(*rate), QVariant::fromValue(*rate));
     if (list->count() > 0)
         list->setCurrentIndex(0);
 }
+
+} // namespace rip

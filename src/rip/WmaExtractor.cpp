@@ -1,9 +1,11 @@
-// ExtractAudioTrackToWMA: one disc track through the WMA encoder, with the tags of the format panel.
-#include "app/frmMain.h"
+// ExtractAudioTrackToWMA: one disc track through the WMA encoder, with the tags of the plan.
+#include "rip/Extractors.h"
+
 #include "errors/ErrorMessages.h"
-#include "rip/ExtractionGuards.h"
 #include "rip/FileErrors.h"
+#include "rip/Owners.h"
 #include "rip/RipNaming.h"
+#include "rip/WindowDisabled.h"
 
 #include <QCoreApplication>
 #include <vector>
@@ -12,79 +14,65 @@ namespace {
 
 constexpr bass::DWORD kChunkBytes = 20000;
 
-// Closes the WMA encoder when it goes, which completes its file.
-class WmaEncoder {
-public:
-    explicit WmaEncoder(bass::HWMENCODE handle) : handle_(handle) {}
-    ~WmaEncoder() { close(); }
-    WmaEncoder(const WmaEncoder&) = delete;
-    WmaEncoder& operator=(const WmaEncoder&) = delete;
-
-    bass::HWMENCODE handle() const { return handle_; }
-    void close()
-    {
-        if (handle_ != 0)
-            bass::BASS_WMA_EncodeClose(handle_);
-        handle_ = 0;
-    }
-
-private:
-    bass::HWMENCODE handle_;
-};
-
 } // namespace
 
-rip::TrackResult frmMain::ExtractAudioTrackToWMA(int lTrack, int lngBitrate)
+namespace rip {
+
+TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
 {
-    rip::DoorLock door(DriveIndex);
-    PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
-    if (PlaybackChannel == 0) {
+    const DoorLock door = lockDoor(state_.DriveIndex);
+    state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
+    if (state_.PlaybackChannel == 0) {
         errors::ShowErrorCode(QStringLiteral("Unable to Create CD Stream!"), bass::BASS_ErrorGetCode());
         return {};
     }
-    rip::StreamHold stream(PlaybackChannel);
-    rip::WindowDisabled disabled(this);
+    StreamOwner stream(state_.PlaybackChannel);
+    const WindowDisabled disabled(&window_);
 
-    const QString path = rip::TrackFileStem(generalOptions.txtExtractPath->text(), lTrack + 1) + QStringLiteral(".WMA");
-    WmaEncoder encoder(bass::BASS_WMA_EncodeOpenFile(44100, bass::kWmaTagsFollow, bass::DWORD(lngBitrate),
-                                                     path.toUtf8().constData()));
-    if (encoder.handle() == 0) {
+    const QString path = rip::TrackFileStem(plan.folder, lTrack + 1) + QStringLiteral(".WMA");
+    WmaEncoderOwner encoder(bass::BASS_WMA_EncodeOpenFile(44100, bass::kWmaTagsFollow, bass::DWORD(plan.wmaBitrate),
+                                                          path.toUtf8().constData()));
+    if (encoder.get() == 0) {
+        // "occured" (sic): the message's fixed text, which users and their reports rely on.
         errors::ShowErrorCode(QStringLiteral("An error occured while opening output file."), bass::BASS_ErrorGetCode());
         return {};
     }
-    if (formatPanel.chkWMAFileTags->isChecked()) {
-        for (int index = 0; index < settings::kWmaTagCount; ++index) {
-            const QString text = formatPanel.txtWMATags[std::size_t(index)]->text();
+    if (plan.writeWmaTags) {
+        for (std::size_t index = 0; index < plan.wmaTagTexts.size(); ++index) {
+            const QString& text = plan.wmaTagTexts[index];
             if (!text.isEmpty())
-                bass::BASS_WMA_EncodeSetTag(encoder.handle(), WmaTagNames[std::size_t(index)].toUtf8().constData(),
+                bass::BASS_WMA_EncodeSetTag(encoder.get(), plan.wmaTagNames[index].toUtf8().constData(),
                                             text.toUtf8().constData());
         }
     }
-    bass::BASS_WMA_EncodeSetTag(encoder.handle(), "", "");
+    bass::BASS_WMA_EncodeSetTag(encoder.get(), "", "");
 
     std::vector<char> buffer(kChunkBytes);
     bool completed = true;
-    while (bass::BASS_ChannelIsActive(PlaybackChannel) != bass::kActiveStopped) {
-        const int delivered = bass::BASS_ChannelGetData(PlaybackChannel, buffer.data(), kChunkBytes);
+    while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
+        const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
         if (delivered <= 0) {
             const rip::RoutineError error = rip::libraryReadError();
-            encoder.close();
+            encoder.reset();
             errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("ExtractAudioTrackToWMA"), error.number,
                                      error.description);
             return {};
         }
-        if (!bass::BASS_WMA_EncodeWrite(encoder.handle(), buffer.data(), bass::DWORD(delivered))) {
+        if (!bass::BASS_WMA_EncodeWrite(encoder.get(), buffer.data(), bass::DWORD(delivered))) {
+            // "occured" (sic): fixed text, as above.
             errors::ShowErrorCode(QStringLiteral("An error occured while encoding WMA data."), bass::BASS_ErrorGetCode());
             completed = false;
             break;
         }
         QCoreApplication::processEvents();
-        if (CancelRequested) {
+        if (state_.CancelRequested) {
             completed = false;
             break;
         }
     }
-    encoder.close();
-    CancelRequested = false;
+    encoder.reset();
+    state_.CancelRequested = false;
     return {completed, {}};
 }
+
+} // namespace rip

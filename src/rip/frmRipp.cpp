@@ -1,12 +1,9 @@
 #include "rip/frmRipp.h"
 
-#include "app/frmMain.h"
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
-#include "platform/skin/SkinEngine.h"
 #include "rip/RipNaming.h"
-#include "rip/RipState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,26 +11,25 @@
 
 #include <algorithm>
 
-frmRipp::frmRipp(frmMain& owner)
-    : QDialog(&owner)
-    , main_(owner)
+frmRipp::frmRipp(const rip::RipWindowParts& parts)
+    : QDialog(&parts.owner)
+    , parts_(parts)
 {
     setObjectName(QStringLiteral("frmRipp"));
     setWindowTitle(QStringLiteral("Ripping In Progress..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::WindowModal);
     setFixedSize(kOuterSize);  // until the window manager tells the frame's size
-    if (owner.SkinEngine)
-        setStyleSheet(owner.SkinEngine->styleSheet());  // the look of the main window's panels
+    setStyleSheet(parts_.styleSheet);
     createControls();
     Form_Load();
 }
 
 frmRipp::~frmRipp()
 {
-    main_.prgRipper = nullptr;
-    main_.CancelRequested = false;  // a Stop that no extractor saw must not cut the next job short
-    rip::IsRipping = false;
+    parts_.progress = nullptr;
+    parts_.state.CancelRequested = false;  // a Stop that no extractor saw must not cut the next job short
+    parts_.state.Ripping = false;
 }
 
 bool frmRipp::event(QEvent* event)
@@ -97,9 +93,9 @@ void frmRipp::createControls()
 
 void frmRipp::Form_Load()
 {
-    rip::IsRipping = true;
-    main_.prgRipper = prgRipper;
-    const QString folder = main_.generalOptions.txtExtractPath->text();
+    parts_.state.Ripping = true;
+    parts_.progress = prgRipper;
+    const QString folder = parts_.takePlan().folder;
     lblRippingPath->setCaption(QStringLiteral("Ripping Path:") + folder);
     QDir().mkdir(folder);  // the last component only; a folder that exists is fine
     tmrRipp->start();
@@ -118,37 +114,7 @@ void frmRipp::cmdStop_Click()
          platform::MessageIcon::Question, platform::MessageButtons::YesNo});
     if (answer == platform::MessageAnswer::Yes) {
         StopConfirmed = true;
-        main_.StopRipping();
-    }
-}
-
-rip::TrackResult frmRipp::ripRow(int row)
-{
-    const int track = main_.trackOfRow(row);
-    const settings::FormatPanel& format = main_.formatPanel;
-    const QString stem = rip::TrackFileStem(main_.generalOptions.txtExtractPath->text(), track + 1);
-    const QString trackText = QString::number(track);
-    switch (format.selectedFormat()) {
-    case settings::kFormatIpod:
-        return main_.Converter(trackText, QStringLiteral("MP3C"), QStringLiteral("128"), stem + QStringLiteral(".mp3"), true);
-    case settings::kFormatWav:
-        return main_.ExtractAudioTrackToWav(track);
-    case settings::kFormatWma:
-        return main_.ExtractAudioTrackToWMA(track, format.cmbWMAEncodingBitrate->currentData().toInt());
-    case settings::kFormatMp3: {
-        const bool constant = format.optMP3CBR->isChecked();
-        return main_.Converter(trackText, constant ? QStringLiteral("MP3C") : QStringLiteral("MP3V"),
-                               rip::bitrateText((constant ? format.cmbMP3CBitrate : format.cmbMP3VBitrate)->currentText()),
-                               stem + QStringLiteral(".mp3"), true);
-    }
-    case settings::kFormatOgg: {
-        const bool constant = format.optOGGCBR->isChecked();
-        return main_.Converter(trackText, constant ? QStringLiteral("OGGC") : QStringLiteral("OGGV"),
-                               rip::bitrateText((constant ? format.cmbOGGCBitrate : format.cmbOGGVBitrate)->currentText()),
-                               stem + QStringLiteral(".ogg"), true);
-    }
-    default:
-        return {};
+        parts_.state.CancelRequested = true;
     }
 }
 
@@ -157,24 +123,24 @@ void frmRipp::RunRipJob()
     for (int pump = 0; pump < 5; ++pump)
         QCoreApplication::processEvents();
 
-    const settings::FormatPanel& format = main_.formatPanel;
-    const bool wmaWithoutRate =
-        format.selectedFormat() == settings::kFormatWma && format.cmbWMAEncodingBitrate->currentIndex() < 0;
+    // The job's plan: every track is ripped with the settings as they stand now.
+    const rip::RipPlan plan = parts_.takePlan();
+    const bool wmaWithoutRate = plan.format == rip::RipFormat::Wma && plan.wmaBitrate <= 0;
     if (wmaWithoutRate)
         errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
 
     int ripped = 0;
     QString errorLog;
-    const int rows = wmaWithoutRate ? 0 : main_.rowCount();
+    const int rows = wmaWithoutRate ? 0 : parts_.tracks.rowCount();
     for (int row = 0; row < rows && !StopConfirmed; ++row) {
         // The poll empties the list when the door is opened during the job.
-        const QTreeWidgetItem* item = main_.trackPanel.lsTracks->topLevelItem(row);
+        const QTreeWidgetItem* item = parts_.trackPanel.lsTracks->topLevelItem(row);
         if (!item)
             break;
         if (item->checkState(cd::kColumnTrack) != Qt::Checked)
             continue;
-        lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(main_.trackOfRow(row) + 1));
-        const rip::TrackResult result = ripRow(row);
+        lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(parts_.tracks.trackOfRow(row) + 1));
+        const rip::TrackResult result = parts_.extractors.extract(parts_.tracks.trackOfRow(row), plan);
         if (result.completed)
             ++ripped;
         if (!result.errorLog.isEmpty())
@@ -183,18 +149,17 @@ void frmRipp::RunRipJob()
 
     // A Stop confirmed before any extractor ran (during the one-second wait, or while no checked
     // track was left) was seen by none of them: the job ends here, and so does the request.
-    main_.CancelRequested = false;
+    parts_.state.CancelRequested = false;
 
     // The encoder pipeline leaves sound output released; playing works at once again.
-    bass::BASS_Init(1, 44100, 0, &main_, nullptr);
+    bass::BASS_Init(1, 44100, 0, &parts_.owner, nullptr);
 
-    QString text = QString::number(ripped) + QStringLiteral(" Tracks have been Ripped to ")
-        + main_.generalOptions.txtExtractPath->text();
+    QString text = QString::number(ripped) + QStringLiteral(" Tracks have been Ripped to ") + plan.folder;
     if (!errorLog.isEmpty())
         text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + errorLog;
     platform::showMessageBox({text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information,
                               platform::MessageButtons::Ok});
-    rip::IsRipping = false;
+    parts_.state.Ripping = false;
     finished_ = true;
     accept();
 }

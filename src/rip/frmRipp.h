@@ -3,21 +3,42 @@
 // progress (moved by the main window's status poll) and a Stop button. One second after it loads it
 // runs the rip job once, then reports and closes itself. User-interface thread only.
 
+#include "cd/TrackList.h"
+#include "cd/TrackPanel.h"
 #include "platform/skin/SCLabel.h"
+#include "rip/Extractors.h"
+#include "rip/RipPlan.h"
 #include "rip/TrackResult.h"
+#include "shared/AppState.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
-class frmMain;
+namespace rip {
+
+// What the main window hands the ripping window; everything is borrowed and outlives the window.
+struct RipWindowParts {
+    QWidget& owner;                    // the window this one is modal to
+    shared::AppState& state;           // state.Ripping is set while this window is open
+    QPointer<QProgressBar>& progress;  // set to this window's progress bar while it is open
+    cd::TrackList& tracks;             // read live: the status poll may empty it during the job
+    cd::TrackPanel& trackPanel;        // the check boxes of the rows
+    Extractors& extractors;
+    std::function<RipPlan()> takePlan;  // the settings as they stand when the job starts
+    QString styleSheet;                // the look of the main window's panels
+};
+
+} // namespace rip
 
 class frmRipp : public QDialog {
     Q_OBJECT
 public:
-    // Creates and loads the window for `owner`: sets IsRipping and creates the output folder.
-    explicit frmRipp(frmMain& owner);
+    // Creates and loads the window: sets the ripping flag of the state and creates the output folder.
+    explicit frmRipp(const rip::RipWindowParts& parts);
     ~frmRipp() override;
 
     SCLabel* lblRip = nullptr;
@@ -46,9 +67,6 @@ private:
     void fitFrame();
     void createControls();
     void Form_Load();
-    // Rips the row at `row` (0-based) in the selected format.
-    rip::TrackResult ripRow(int row);
-
-    frmMain& main_;
+    rip::RipWindowParts parts_;
     bool finished_ = false;
 };

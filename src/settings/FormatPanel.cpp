@@ -62,6 +62,7 @@ void bitratePair(QFrame* panel, const char* prefix, QRadioButton*& constant, QCo
 
 void FormatPanel::build(QWidget* window, const platform::Twips& tw)
 {
+    // "Grapping" (sic): the panel's fixed title, which users and the help pages rely on.
     frFileFormat = new QGroupBox(QStringLiteral("Grapping Format"), window);
     frFileFormat->setObjectName(QStringLiteral("frFileFormat"));
     frFileFormat->resize(tw.toPixelsX(7650), tw.toPixelsY(5300));

@@ -1,30 +1,42 @@
 // Behaviour of the settings panels' own controls.
-#include "app/frmMain.h"
+#include "settings/SettingsControls.h"
+
 #include "settings/modDialog.h"
 
-void frmMain::connectSettingsControls()
+namespace settings {
+
+SettingsControls::SettingsControls(QWidget& window, FormatPanel& format, GeneralOptionsPanel& general)
+    : window_(window)
+    , format_(format)
+    , general_(general)
 {
-    connect(formatPanel.extractModeGroup, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+}
+
+void SettingsControls::connectControls()
+{
+    QObject::connect(format_.extractModeGroup, &QButtonGroup::idToggled, &window_, [this](int index, bool checked) {
         if (checked)
             optExtractMode_Click(index);
     });
-    connect(generalOptions.cmdBrowseFolder, &QPushButton::clicked, this, [this] { cmdBrowseFolder_Click(); });
+    QObject::connect(general_.cmdBrowseFolder, &QPushButton::clicked, &window_, [this] { cmdBrowseFolder_Click(); });
 }
 
-void frmMain::cmdBrowseFolder_Click()
+void SettingsControls::cmdBrowseFolder_Click()
 {
     const QString folder =
-        modDialog::BrowseForFolder(this, QStringLiteral("Please, Select a folder to be the extraction path."),
-                                   generalOptions.txtExtractPath->text());
+        modDialog::BrowseForFolder(&window_, QStringLiteral("Please, Select a folder to be the extraction path."),
+                                   general_.txtExtractPath->text());
     if (!folder.isEmpty())
-        generalOptions.txtExtractPath->setText(folder);
+        general_.txtExtractPath->setText(folder);
 }
 
-void frmMain::optExtractMode_Click(int index)
+void SettingsControls::optExtractMode_Click(int index)
 {
     if (index < 0 || index >= settings::kFormatCount)
         return;
-    QFrame* panel = formatPanel.frFormatSettings[std::size_t(index)];
+    QFrame* panel = format_.frFormatSettings[std::size_t(index)];
     panel->raise();
     panel->repaint();
 }
+
+} // namespace settings

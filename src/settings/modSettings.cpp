@@ -1,6 +1,5 @@
 #include "settings/modSettings.h"
 
-#include "app/frmMain.h"
 #include "platform/registry/RegistryTypes.h"
 #include "settings/CRegister.h"
 #include "settings/SettingValues.h"
@@ -68,11 +67,11 @@ void selectStoredFormat(const SettingsKey& key, settings::FormatPanel& panel)
 
 } // namespace
 
-bool SaveSettings(frmMain& window)
+bool SaveSettings(const Controls& controls)
 {
     SettingsKey key;
-    settings::FormatPanel& format = window.formatPanel;
-    key.save(QStringLiteral("Extract Path"), window.generalOptions.txtExtractPath->text());
+    settings::FormatPanel& format = controls.format;
+    key.save(QStringLiteral("Extract Path"), controls.general.txtExtractPath->text());
     for (int index = 0; index < settings::kFormatCount; ++index) {
         if (format.optExtractMode[std::size_t(index)]->isChecked())
             key.save(QStringLiteral("File Format"), QString::number(index));
@@ -86,15 +85,15 @@ bool SaveSettings(frmMain& window)
     key.save(QStringLiteral("WMA Bitrate"), positionText(format.cmbWMAEncodingBitrate));
     for (int index = 0; index < settings::kWmaTagCount; ++index)
         key.save(tagName(index), format.txtWMATags[std::size_t(index)]->text());
-    key.save(QStringLiteral("Drive Index"), positionText(window.cdDrivePanel.cmbCDDrives));
+    key.save(QStringLiteral("Drive Index"), positionText(controls.drives.cmbCDDrives));
     return key.store();
 }
 
-void LoadSettings(frmMain& window)
+void LoadSettings(const Controls& controls)
 {
     const SettingsKey key;
-    settings::FormatPanel& format = window.formatPanel;
-    QLineEdit* path = window.generalOptions.txtExtractPath;
+    settings::FormatPanel& format = controls.format;
+    QLineEdit* path = controls.general.txtExtractPath;
     path->setText(key.get(QStringLiteral("Extract Path"), settings::defaultExtractPath()));
     selectStoredFormat(key, format);
     loadBitrateMode(key, format.optOGGCBR, format.optOGGVBR, QStringLiteral("OGG CBR Check"));
@@ -111,17 +110,17 @@ void LoadSettings(frmMain& window)
 
     // The drive list keeps a drive selected; choosing the drive it already shows changes nothing,
     // so the user's checkmarks stay.
-    QComboBox* drives = window.cdDrivePanel.cmbCDDrives;
+    QComboBox* drives = controls.drives.cmbCDDrives;
     const std::optional<int> drive = settings::storedNumber(key.get(QStringLiteral("Drive Index"), QStringLiteral("0")));
     if (drive && *drive >= 0 && *drive < drives->count() && *drive != drives->currentIndex()) {
         drives->setCurrentIndex(*drive);
-        window.cmbCDDrives_Click();
+        controls.driveChosen();
     }
 }
 
-void RestoreFileFormat(frmMain& window)
+void RestoreFileFormat(const Controls& controls)
 {
-    selectStoredFormat(SettingsKey(), window.formatPanel);
+    selectStoredFormat(SettingsKey(), controls.format);
 }
 
 } // namespace modSettings

@@ -3,16 +3,29 @@
 // "Software\Orvandel Tamberlyn\Settings" under HKEY_LOCAL_MACHINE and back. The controls are the
 // settings while the program runs; nothing else holds a copy. User-interface thread only.
 
-class frmMain;
+#include "cd/CdDrivePanel.h"
+#include "settings/FormatPanel.h"
+#include "settings/GeneralOptionsPanel.h"
+
+#include <functional>
 
 namespace modSettings {
 
+// The controls that hold the settings, borrowed from the main window. `driveChosen` runs after a
+// stored drive has been selected in the drive list (the drive list then shows that drive).
+struct Controls {
+    settings::FormatPanel& format;
+    settings::GeneralOptionsPanel& general;
+    cd::CdDrivePanel& drives;
+    std::function<void()> driveChosen;
+};
+
 // Writes all 18 values from the controls in one replacement of the hive file (all or none; nothing
 // is written when no value changed); true when every value is stored.
-bool SaveSettings(frmMain& window);
+bool SaveSettings(const Controls& controls);
 // Reads all 18 values into the controls. A value the control cannot take leaves it as it was.
-void LoadSettings(frmMain& window);
+void LoadSettings(const Controls& controls);
 // Reads the stored output format alone and selects it.
-void RestoreFileFormat(frmMain& window);
+void RestoreFileFormat(const Controls& controls);
 
 } // namespace modSettings

@@ -1,6 +1,5 @@
 // Ticks of the drive status poll: the door, the automatic rebuild, the position and the rip progress.
 #include "platform/audio/modBass.h"
-#include "rip/RipState.h"
 #include "support/MainWindowFixture.h"
 
 #include <QProgressBar>
@@ -19,7 +18,11 @@ protected:
         ASSERT_TRUE(startWindow());
         window->tmrPlaybackPosition->stop();  // ticks are run by hand
     }
-    void TearDown() override { rip::IsRipping = false; }
+    void TearDown() override
+    {
+        if (window)
+            window->state.Ripping = false;
+    }
 
     void tick() { window->tmrPlaybackPosition_Timer(); }
     void playMiddleOfTrack2()
@@ -105,7 +108,7 @@ TEST_F(StatusPollTest, DuringARipTheProgressBarFollowsTheStreamAndThePositionSta
     window->prgRipper = &bar;
     window->trackPanel.SliderPosition->setValue(1234);
     window->trackPanel.lblTrackPosition->setCaption(QStringLiteral("as it was"));
-    rip::IsRipping = true;
+    window->state.Ripping = true;
 
     window->PlaybackChannel = bass::BASS_CD_StreamCreate(0, 1, bass::kStreamDecodeAutoFree);
     tick();

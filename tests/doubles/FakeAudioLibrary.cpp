@@ -23,6 +23,12 @@ template <class T> void appendArgument(std::ostringstream& out, const T& value)
         out << value;
     }
 }
+// Stream flag bits, as the library reads them.
+constexpr DWORD kFlagAutoFree = 0x40000;
+constexpr DWORD kFlagDecode = 0x200000;
+// The notification type without its flags.
+constexpr DWORD kSyncTypeMask = 0x00FFFFFF;
+
 } // namespace
 
 template <class... Args> void FakeAudioLibrary::record(const char* name, const Args&... args)
@@ -221,6 +227,9 @@ HSTREAM FakeAudioLibrary::cdStreamCreate(DWORD index, DWORD track, DWORD flags)
         return fail(kErrNoCd);
     if (track >= d->trackLengths.size() || d->trackLengths[track] <= 0)
         return fail(kErrNotAudioTrack);
+    // A stream that plays needs the sound output; a decoding one does not.
+    if (!(flags & kFlagDecode) && !initialized)
+        return fail(kErrNotInitialized);
     if (flags == kStreamPlayAutoFreeReplace) {
         for (auto& [handle, channel] : channels) {
             if (!channel.freed && channel.drive == index && channel.flags == kStreamPlayAutoFreeReplace)
@@ -233,7 +242,7 @@ HSTREAM FakeAudioLibrary::cdStreamCreate(DWORD index, DWORD track, DWORD flags)
     channel.track = track;
     channel.flags = flags;
     channel.length = QWORD(d->trackLengths[track]);
-    channel.state = (flags & 0x200000) ? kActivePlaying : kActiveStopped;
+    channel.state = (flags & kFlagDecode) ? kActivePlaying : kActiveStopped;
     channels[handle] = channel;
     succeed();
     if (afterStreamCreate)
@@ -247,6 +256,10 @@ BOOL FakeAudioLibrary::streamPlay(HSTREAM handle, BOOL flush, DWORD flags)
     FakeChannel* c = liveChannel(handle);
     if (!c)
         return fail(kErrHandle);
+    if (c->flags & kFlagDecode)
+        return fail(kErrDecodingChannel);
+    if (!initialized)
+        return fail(kErrNotInitialized);
     if (flush)
         c->position = 0;
     c->state = kActivePlaying;
@@ -260,6 +273,9 @@ BOOL FakeAudioLibrary::channelStop(HSTREAM handle)
     if (!c)
         return fail(kErrHandle);
     c->state = kActiveStopped;
+    // The library frees an auto-free stream when it is stopped.
+    if (c->flags & kFlagAutoFree)
+        c->freed = true;
     return succeed();
 }
 
@@ -269,6 +285,8 @@ BOOL FakeAudioLibrary::channelPause(HSTREAM handle)
     FakeChannel* c = liveChannel(handle);
     if (!c)
         return fail(kErrHandle);
+    if (c->flags & kFlagDecode)
+        return fail(kErrDecodingChannel);
     if (c->state != kActivePlaying && c->state != kActiveStalled)
         return fail(kErrNotPlaying);
     c->state = kActivePaused;
@@ -381,6 +399,12 @@ HSYNC FakeAudioLibrary::channelSetSync(HSTREAM handle, DWORD type, QWORD param, 
     record("BASS_ChannelSetSync", handle, hexType.str(), param, user);
     if (!liveChannel(handle))
         return HSYNC(fail(kErrHandle));
+    const DWORD kind = type & kSyncTypeMask;
+    if (kind != (kSyncEnd & kSyncTypeMask) && kind != (kSyncSlide & kSyncTypeMask)
+        && kind != (kSyncCdError & kSyncTypeMask))
+        return HSYNC(fail(kErrIllegalType));
+    if (!routine)
+        return HSYNC(fail(kErrIllegalParam));
     const HSYNC sync = nextSync_++;
     syncs.push_back({sync, handle, type, std::move(routine), user});
     return HSYNC(succeed(int(sync)));
@@ -389,8 +413,14 @@ HSYNC FakeAudioLibrary::channelSetSync(HSTREAM handle, DWORD type, QWORD param, 
 int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
 {
     record("BASS_ChannelGetData", handle, length);
-    if (!liveChannel(handle))
+    const FakeChannel* before = liveChannel(handle);
+    if (!before)
         return fail(kErrHandle), -1;
+    // Only a decoding stream is read by the caller; a playing one is read by the sound output.
+    if (!(before->flags & kFlagDecode))
+        return fail(kErrNotAvailable), -1;
+    if (!buffer)
+        return fail(kErrIllegalParam), -1;
     for (int i = 0; i < waitsPerRead && waitHook; ++i)
         waitHook();
     // The hook may have freed the stream meanwhile.
@@ -398,6 +428,9 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     if (!c)
         return fail(kErrHandle), -1;
     const QWORD remaining = c->length - c->position;
+    // At the end of the stream there is nothing more to deliver: a failure, not an empty read.
+    if (remaining == 0 && length > 0)
+        return fail(kErrNotAvailable), -1;
     const DWORD delivered = DWORD(std::min<QWORD>(remaining, length));
     auto* bytes = static_cast<unsigned char*>(buffer);
     for (DWORD i = 0; i < delivered; ++i)

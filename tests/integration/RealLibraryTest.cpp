@@ -58,7 +58,7 @@ protected:
     // Rips the checked rows in the ripping window, as the face's Rip command does after its second.
     void rip()
     {
-        frmRipp ripping(*window);
+        frmRipp ripping(window->ripWindowParts());
         ripping.tmrRipp->stop();
         ripping.RunRipJob();
     }

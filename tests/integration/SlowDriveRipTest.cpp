@@ -65,7 +65,7 @@ protected:
     // Runs the rip job of a ripping window; `during` may act on the window while it runs.
     void rip(const std::function<void(frmRipp&)>& during = {})
     {
-        frmRipp ripping(*window);
+        frmRipp ripping(window->ripWindowParts());
         ripping.tmrRipp->stop();
         if (during)
             during(ripping);

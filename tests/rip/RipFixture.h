@@ -35,7 +35,7 @@ protected:
     frmRipp& ripWindow()
     {
         if (!ripping) {
-            ripping = std::make_unique<frmRipp>(*window);
+            ripping = std::make_unique<frmRipp>(window->ripWindowParts());
             ripping->tmrRipp->stop();
         }
         return *ripping;

@@ -1,7 +1,6 @@
 // The rip job against the double: which tracks, which files, which calls, Stop and the count.
 #include "platform/audio/modBass.h"
 #include "rip/RipFixture.h"
-#include "rip/RipState.h"
 
 #include <gmock/gmock.h>
 
@@ -17,13 +16,13 @@ TEST_F(RipJobTest, LoadingSetsThePathLabelCreatesTheFolderAndMarksTheJob)
     startWithDisc(2);
     setFolder(output.filePath(QStringLiteral("new")));
     frmRipp& rip = ripWindow();
-    EXPECT_TRUE(rip::IsRipping);
+    EXPECT_TRUE(window->state.Ripping);
     EXPECT_EQ(rip.windowTitle(), QStringLiteral("Ripping In Progress..."));
     EXPECT_EQ(rip.lblRippingPath->Caption(), QStringLiteral("Ripping Path:") + output.filePath(QStringLiteral("new")));
     EXPECT_TRUE(QFileInfo(output.filePath(QStringLiteral("new"))).isDir());
     EXPECT_EQ(window->prgRipper.data(), rip.prgRipper);
     runJob();
-    EXPECT_FALSE(rip::IsRipping);
+    EXPECT_FALSE(window->state.Ripping);
 }
 
 TEST_F(RipJobTest, RipsTheCheckedRowsToFilesNamedAfterTheirTracks)

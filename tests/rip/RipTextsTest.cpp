@@ -3,6 +3,7 @@
 #include "rip/EncoderCommand.h"
 #include "rip/ErrorLog.h"
 #include "rip/RipNaming.h"
+#include "rip/RipPlan.h"
 #include "shared/WavHeader.h"
 
 #include <QFile>
@@ -24,6 +25,45 @@ TEST(RipNaming, StemsAndBitrateTexts)
     };
     for (const auto& [item, text] : bitrates)
         EXPECT_EQ(rip::bitrateText(QString::fromLatin1(item)), QString::fromLatin1(text)) << item;
+}
+
+// What one track of a plan runs: the extractor and, for the command-line encoders, the command line.
+TEST(RipPlan, EachFormatChoosesItsExtractorAndCommandLine)
+{
+    struct Case {
+        rip::RipFormat format;
+        bool constant;
+        const char* bitrate;  // the plan's MP3/OGG rate
+        rip::Extractor extractor;
+        const char* commandLine;  // empty: no command-line encoder
+    };
+    const Case cases[] = {
+        {rip::RipFormat::Wav, true, "192", rip::Extractor::Wav, ""},
+        {rip::RipFormat::Wma, true, "192", rip::Extractor::Wma, ""},
+        {rip::RipFormat::Ipod, false, "320", rip::Extractor::CommandLine, "lame.exe -b 128 - \"/music/TRACK3.mp3\""},
+        {rip::RipFormat::Mp3, true, "192", rip::Extractor::CommandLine, "lame.exe -b 192 - \"/music/TRACK3.mp3\""},
+        {rip::RipFormat::Mp3, false, "160", rip::Extractor::CommandLine, "lame.exe --abr 160 - \"/music/TRACK3.mp3\""},
+        {rip::RipFormat::Ogg, true, "128", rip::Extractor::CommandLine,
+         "oggenc.exe --managed -b 128 -  -o \"/music/TRACK3.ogg\""},
+        {rip::RipFormat::Ogg, false, "96", rip::Extractor::CommandLine, "oggenc.exe -b 96 -  -o \"/music/TRACK3.ogg\""},
+        {rip::RipFormat::None, true, "192", rip::Extractor::None, ""},
+    };
+    for (const Case& c : cases) {
+        rip::RipPlan plan;
+        plan.folder = QStringLiteral("/music");
+        plan.format = c.format;
+        plan.constantBitrate = c.constant;
+        plan.bitrate = QString::fromLatin1(c.bitrate);
+        plan.encoderKey = rip::encoderKeyFor(c.format, c.constant);
+        const rip::TrackStep step = rip::stepFor(plan, 2);
+        const int format = int(c.format);
+        EXPECT_EQ(step.extractor, c.extractor) << format;
+        const std::string commandLine =
+            step.extractor == rip::Extractor::CommandLine
+                ? rip::composeEncoderCommand(step.encoderKey, step.bitrate, step.outFile).commandLine
+                : std::string();
+        EXPECT_EQ(commandLine, c.commandLine) << format;
+    }
 }
 
 TEST(WavHeader, CanonicalPcmHeaderForCdAudio)

@@ -1,0 +1,35 @@
+#pragma once
+// StatusPoll: one tick of the drive status poll (every 50 ms): the door boxes, the automatic
+// rebuild of an empty list, and the position of the playing track, or the progress of the track
+// being ripped while state.Ripping is set. User-interface thread only.
+
+#include "cd/CdDrivePanel.h"
+#include "cd/TrackList.h"
+#include "cd/TrackPanel.h"
+#include "shared/AppState.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace cd {
+
+class StatusPoll {
+public:
+    // `ripProgress` is the progress bar of the open ripping window (null while none is open);
+    // `timer` drives the ticks and is stopped for good when a tick fails. All are borrowed.
+    StatusPoll(shared::AppState& state, CdDrivePanel& drivePanel, TrackPanel& trackPanel, TrackList& tracks,
+               const QPointer<QProgressBar>& ripProgress, QTimer& timer);
+
+    void tick();
+
+private:
+    shared::AppState& state_;
+    CdDrivePanel& drivePanel_;
+    TrackPanel& trackPanel_;
+    TrackList& tracks_;
+    const QPointer<QProgressBar>& ripProgress_;
+    QTimer& timer_;
+};
+
+} // namespace cd

@@ -1,0 +1,43 @@
+#pragma once
+// Extractors: the three ways one disc track (0-based) of the selected drive becomes one file of
+// the plan's folder. Each runs on the user-interface thread and returns when the track is done,
+// pumping events between blocks so the ripping window stays live (its Stop sets
+// state.CancelRequested, which ends the extractor at the next block). The decoding stream is
+// state.PlaybackChannel while an extractor runs, so the status poll shows its progress.
+//
+// The data path: the library's decoding stream -> BASS_ChannelGetData in blocks -> the WAV file
+// (WavExtractor.cpp), the WMA encoder (WmaExtractor.cpp) or, through BASS_Encode_Start, the
+// standard input of lame or oggenc (Converter.cpp).
+
+#include "rip/RipPlan.h"
+#include "rip/TrackResult.h"
+#include "shared/AppState.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace rip {
+
+class Extractors {
+public:
+    // `window` is disabled while a track is extracted and is the window handle given to the
+    // library; `programFolder` holds Errors.log. All are borrowed.
+    Extractors(shared::AppState& state, QWidget& window, const QString& programFolder);
+
+    // Runs the extractor the plan chooses for `track` (stepFor).
+    TrackResult extract(int track, const RipPlan& plan);
+
+    TrackResult ExtractAudioTrackToWav(int lTrack, const RipPlan& plan);
+    TrackResult ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan);
+    // `origfile` is the disc track number (0-based) as text; `toencoder` and `bitrate` as in
+    // composeEncoderCommand; the encoder writes `outfile`.
+    TrackResult Converter(const QString& origfile, const QString& toencoder, const QString& bitrate,
+                          const QString& outfile, bool iscd);
+
+private:
+    shared::AppState& state_;
+    QWidget& window_;
+    QString programFolder_;
+};
+
+} // namespace rip

@@ -1,8 +1,0 @@
-#include "app/frmMain.h"
-#include "rip/frmRipp.h"
-
-void frmMain::openRippingWindow()
-{
-    frmRipp window(*this);
-    window.exec();
-}

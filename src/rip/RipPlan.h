@@ -1,0 +1,44 @@
+#pragma once
+// RipPlan: what a rip job was asked to do, taken once from the settings panels when the job
+// starts, so that every track of the job is ripped the same way. TrackStep: what one track of the
+// plan runs (which extractor, and for a command-line encoder its key, bit rate and output file).
+// Plain values; any thread.
+
+#include <QString>
+#include <array>
+
+namespace rip {
+
+// The output formats, numbered as the format options of the settings panel.
+enum class RipFormat { Ipod = 0, Wav = 1, Wma = 2, Mp3 = 3, Ogg = 4, None = -1 };
+
+struct RipPlan {
+    QString folder;            // the output folder as typed; files are folder + "/TRACK<n>.<ext>"
+    RipFormat format = RipFormat::None;
+    bool constantBitrate = true;  // MP3 and OGG: constant (CBR) or average/variable bit rate
+    QString bitrate;           // MP3 and OGG: kbit/s as digits ("128"); "0" when no rate is chosen
+    int wmaBitrate = 0;        // WMA: bit/s, as the encoder lists them
+    QString encoderKey;        // MP3 and OGG (and iPod): "MP3C", "MP3V", "OGGC" or "OGGV"
+    bool writeWmaTags = false; // WMA: the tags below are written
+    std::array<QString, 8> wmaTagNames;
+    std::array<QString, 8> wmaTagTexts;  // an empty text writes no tag
+};
+
+// Which extractor one track goes through.
+enum class Extractor { None, Wav, Wma, CommandLine };
+
+struct TrackStep {
+    Extractor extractor = Extractor::None;
+    QString encoderKey;  // CommandLine only
+    QString bitrate;     // CommandLine only, kbit/s
+    QString outFile;     // CommandLine only: the file the encoder writes
+};
+
+// The encoder key of a format with a command-line encoder: iPod is MP3 at a constant rate; empty
+// for the formats without one.
+QString encoderKeyFor(RipFormat format, bool constantBitrate);
+
+// What disc track `track` (0-based) of `plan` runs. Pure.
+TrackStep stepFor(const RipPlan& plan, int track);
+
+} // namespace rip

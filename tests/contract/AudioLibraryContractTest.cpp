@@ -1,0 +1,232 @@
+// The audio library's observable behaviour, one suite run against both the system library (on
+// generated images) and the double the program's tests use: return values, error codes, the end of
+// a decoding stream, notifications and handles after they are freed. Whatever the program may see
+// from one it must see from the other.
+
+#include "AlsaCapture.h"
+#include "TestImages.h"
+#include "doubles/FakeAudioLibrary.h"
+#include "platform/audio/SystemAudioLibrary.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace bass;
+
+enum class Library { System, Double };
+
+std::string libraryName(const ::testing::TestParamInfo<Library>& info)
+{
+    return info.param == Library::System ? "System" : "Double";
+}
+
+// Drives as the test images list them (see TestImages.h); drive 5 spins up slowly, so its first
+// read waits for the drive.
+constexpr DWORD kTextDisc = 0;
+constexpr DWORD kDataDisc = 2;
+constexpr DWORD kSlowDisc = 5;
+constexpr int kSpinUpMs = 400;
+
+// The double, scripted with the drives the system library finds in the same images.
+std::unique_ptr<fakes::FakeAudioLibrary> doubleOf(const std::vector<audiotest::TestImage>& images)
+{
+    auto library = std::make_unique<fakes::FakeAudioLibrary>();
+    for (const audiotest::TestImage& image : images) {
+        fakes::FakeDrive drive;
+        drive.description = image.file;
+        for (const discgen::TrackContent& track : image.disc.tracks)
+            drive.trackLengths.push_back(track.audio ? int(track.sectors.size()) : 0);
+        if (!image.cdText.empty())
+            drive.cdText = image.cdText;
+        library->drives.push_back(drive);
+    }
+    return library;
+}
+
+class AudioLibraryContract : public ::testing::TestWithParam<Library> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        const std::string folder = folder_.path().toStdString();
+        images_ = audiotest::writeTestImages(folder);
+        std::ofstream(folder + "/f-music.drive.json") << "{ \"spinup_ms\": " << kSpinUpMs << " }";
+        if (GetParam() == Library::System) {
+            library_ = createSystemAudioLibrary(folder, {folder}, false);
+        } else {
+            auto fake = doubleOf(images_);
+            fake->waitsPerRead = 0;
+            fake_ = fake.get();
+            library_ = std::move(fake);
+        }
+    }
+    void TearDown() override
+    {
+        if (library_)
+            library_->free();
+    }
+
+    AudioLibrary& library() { return *library_; }
+    int trackBytes(DWORD drive, DWORD track) const
+    {
+        return int(images_.at(drive).disc.tracks.at(track).sectors.size());
+    }
+    // The next read of `drive` waits for the drive (the double: runs the wait hook once).
+    void slowDown(DWORD drive)
+    {
+        if (fake_)
+            fake_->waitsPerRead = drive == kSlowDisc ? 1 : 0;
+    }
+
+    audiotest::AlsaCapture sound_;  // output goes to a file, so no sound card is needed
+    QTemporaryDir folder_;
+    std::vector<audiotest::TestImage> images_;
+    std::unique_ptr<AudioLibrary> library_;
+    fakes::FakeAudioLibrary* fake_ = nullptr;
+};
+
+TEST_P(AudioLibraryContract, DrivesAndTracksAnswerWithTheDocumentedCodes)
+{
+    EXPECT_EQ(library().cdGetDriveDescription(DWORD(images_.size())), nullptr);
+    EXPECT_EQ(library().errorGetCode(), kErrDevice);
+
+    EXPECT_EQ(library().cdGetTracks(kDataDisc), 4);
+    EXPECT_EQ(library().errorGetCode(), kErrOk);
+    EXPECT_LE(library().cdGetTrackLength(kDataDisc, 0), 0);
+    EXPECT_EQ(library().errorGetCode(), kErrNotAudioTrack);
+    EXPECT_EQ(library().cdGetTrackLength(kDataDisc, 1), trackBytes(kDataDisc, 1));
+    EXPECT_EQ(library().errorGetCode(), kErrOk);
+    EXPECT_EQ(library().cdStreamCreate(kDataDisc, 0, kStreamDecodeAutoFree), 0u);
+    EXPECT_EQ(library().errorGetCode(), kErrNotAudioTrack);
+    EXPECT_EQ(library().cdStreamCreate(kDataDisc, 9, kStreamDecodeAutoFree), 0u);
+    EXPECT_NE(library().errorGetCode(), kErrOk);
+
+    const char* text = library().cdGetId(kTextDisc, kCdIdText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(library().errorGetCode(), kErrOk);
+    EXPECT_EQ(std::string(text, images_[kTextDisc].cdText.size()), images_[kTextDisc].cdText);
+    EXPECT_EQ(library().cdGetId(1, kCdIdText), nullptr);
+    EXPECT_NE(library().errorGetCode(), kErrOk);
+}
+
+TEST_P(AudioLibraryContract, ADecodingStreamDeliversTheTrackThenStopsAndEnds)
+{
+    const int length = trackBytes(kTextDisc, 1);
+    const HSTREAM stream = library().cdStreamCreate(kTextDisc, 1, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u) << library().errorGetCode();
+    EXPECT_EQ(library().streamGetLength(stream), QWORD(length));
+    EXPECT_EQ(library().channelIsActive(stream), kActivePlaying);
+
+    std::string buffer(20000, '\0');
+    int total = 0;
+    int reads = 0;
+    while (library().channelIsActive(stream) != kActiveStopped && reads++ < 1000) {
+        const int delivered = library().channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+        ASSERT_GT(delivered, 0) << "after " << total << " bytes, error " << library().errorGetCode();
+        EXPECT_EQ(library().errorGetCode(), kErrOk);
+        total += delivered;
+        EXPECT_EQ(library().channelGetPosition(stream), QWORD(total));
+    }
+    EXPECT_EQ(total, length);
+
+    // Past the end: no data, and a failure the caller can tell from a short read.
+    EXPECT_EQ(library().channelGetData(stream, buffer.data(), DWORD(buffer.size())), -1);
+    EXPECT_EQ(library().errorGetCode(), kErrNotAvailable);
+}
+
+TEST_P(AudioLibraryContract, APlayStreamNeedsOutputAndCannotBeRead)
+{
+    EXPECT_EQ(library().cdStreamCreate(kTextDisc, 0, kStreamPlayAutoFreeReplace), 0u);
+    EXPECT_EQ(library().errorGetCode(), kErrNotInitialized);
+
+    ASSERT_TRUE(library().init(1, 44100, 0, nullptr, nullptr)) << library().errorGetCode();
+    EXPECT_FALSE(library().init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(library().errorGetCode(), kErrAlready);
+    const HSTREAM stream = library().cdStreamCreate(kTextDisc, 0, kStreamPlayAutoFreeReplace);
+    ASSERT_NE(stream, 0u) << library().errorGetCode();
+    char buffer[4096];
+    EXPECT_EQ(library().channelGetData(stream, buffer, sizeof buffer), -1);
+    EXPECT_EQ(library().errorGetCode(), kErrNotAvailable);
+    // A decoding stream is read, never played.
+    const HSTREAM decoding = library().cdStreamCreate(kTextDisc, 1, kStreamDecodeAutoFree);
+    ASSERT_NE(decoding, 0u);
+    EXPECT_FALSE(library().streamPlay(decoding, 1, 0));
+    EXPECT_EQ(library().errorGetCode(), kErrDecodingChannel);
+}
+
+TEST_P(AudioLibraryContract, NotificationsAreRegisteredOnLiveStreamsOfKnownKinds)
+{
+    const HSTREAM stream = library().cdStreamCreate(kTextDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    const SyncProc routine = [](HSYNC, DWORD, DWORD, DWORD) {};
+    for (const DWORD type : {kSyncEnd, kSyncSlide, kSyncCdError}) {
+        EXPECT_NE(library().channelSetSync(stream, type, 0, routine, 1), 0u) << type;
+        EXPECT_EQ(library().errorGetCode(), kErrOk) << type;
+    }
+    EXPECT_EQ(library().channelSetSync(stream, 0x7777, 0, routine, 1), 0u);
+    EXPECT_EQ(library().errorGetCode(), kErrIllegalType);
+    EXPECT_EQ(library().channelSetSync(stream, kSyncEnd, 0, SyncProc(), 1), 0u);
+    EXPECT_EQ(library().errorGetCode(), kErrIllegalParam);
+}
+
+TEST_P(AudioLibraryContract, AFreedHandleIsRefusedEverywhere)
+{
+    const HSTREAM stream = library().cdStreamCreate(kTextDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(library().streamFree(stream));
+
+    char buffer[4096];
+    EXPECT_EQ(library().channelIsActive(stream), kActiveStopped);
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_EQ(library().streamGetLength(stream), QWORD(-1));
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_EQ(library().channelGetPosition(stream), QWORD(-1));
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_EQ(library().channelGetData(stream, buffer, sizeof buffer), -1);
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_EQ(library().channelSetSync(stream, kSyncEnd, 0, [](HSYNC, DWORD, DWORD, DWORD) {}, 0), 0u);
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_FALSE(library().channelStop(stream));
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_FALSE(library().streamFree(stream));
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+}
+
+TEST_P(AudioLibraryContract, StoppingAnAutoFreeStreamFreesIt)
+{
+    const HSTREAM stream = library().cdStreamCreate(kTextDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    EXPECT_TRUE(library().channelStop(stream));
+    EXPECT_EQ(library().errorGetCode(), kErrOk);
+    EXPECT_EQ(library().streamGetLength(stream), QWORD(-1));
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_FALSE(library().streamFree(stream));
+}
+
+TEST_P(AudioLibraryContract, AStreamFreedWhileAReadWaitsEndsThatRead)
+{
+    const HSTREAM stream = library().cdStreamCreate(kSlowDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u) << library().errorGetCode();
+    slowDown(kSlowDisc);
+    int waits = 0;
+    library().setWaitHook([&] {
+        if (waits++ == 0)
+            library().streamFree(stream);
+    });
+    char buffer[20000];
+    EXPECT_EQ(library().channelGetData(stream, buffer, sizeof buffer), -1);
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
+    EXPECT_GE(waits, 1);
+    library().setWaitHook({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, AudioLibraryContract, ::testing::Values(Library::System, Library::Double),
+                         libraryName);
+
+} // namespace
