@@ -8,7 +8,7 @@
 // Usage: tamberlyn-slow-drive-bench
 
 #include "app/frmMain.h"
-#include "platform/audio/SimulatedDrive.h"
+#include "platform/audio/detail/SimulatedDrive.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "rip/frmRipp.h"
 

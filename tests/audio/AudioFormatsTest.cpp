@@ -1,10 +1,10 @@
 // The small formats inside the audio library: Windows command-line splitting, the MMC
 // capabilities page, the CD-TEXT block and TOC file names.
 
-#include "platform/audio/CapabilitiesPage.h"
-#include "platform/audio/CdTextBlock.h"
-#include "platform/audio/DiscSource.h"
-#include "platform/audio/WindowsCommandLine.h"
+#include "platform/audio/detail/CapabilitiesPage.h"
+#include "platform/audio/detail/CdTextBlock.h"
+#include "platform/audio/detail/DiscSource.h"
+#include "platform/audio/detail/WindowsCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // truncated and mutated sheets (no crash, no hang) through the parser and the image opener.
 
 #include "ImageFiles.h"
-#include "platform/audio/CueImage.h"
-#include "platform/audio/CueSheet.h"
-#include "platform/audio/TextEncoding.h"
+#include "platform/audio/detail/CueImage.h"
+#include "platform/audio/detail/CueSheet.h"
+#include "platform/audio/detail/TextEncoding.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

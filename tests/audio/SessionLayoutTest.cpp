@@ -1,6 +1,6 @@
 // The table of contents of a disc with an audio session and then a data session.
 
-#include "platform/audio/SessionLayout.h"
+#include "platform/audio/detail/SessionLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // repair, fail where it cannot, and playback neither stops for a stall nor for a bad sector.
 
 #include "AlsaCapture.h"
-#include "platform/audio/SimulatedDrive.h"
+#include "platform/audio/detail/SimulatedDrive.h"
 #include "platform/audio/SystemAudioLibrary.h"
 
 #include "discgen/DiscImage.h"

@@ -3,7 +3,7 @@
 
 #include "AlsaCapture.h"
 #include "TestImages.h"
-#include "platform/audio/Player.h"
+#include "platform/audio/detail/Player.h"
 #include "platform/audio/SystemAudioLibrary.h"
 
 #include <QTemporaryDir>

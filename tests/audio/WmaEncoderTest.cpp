@@ -3,7 +3,7 @@
 #include "MediaProbe.h"
 #include "TestImages.h"
 #include "platform/audio/SystemAudioLibrary.h"
-#include "platform/audio/WmaEncoder.h"
+#include "platform/audio/detail/WmaEncoder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "StderrCapture.h"
 #include "support/TemporaryRegistry.h"
 
-#include "platform/registry/Regedit4.h"
+#include "platform/registry/detail/Regedit4.h"
 #include "platform/registry/Registry.h"
 #include "settings/CRegister.h"
 

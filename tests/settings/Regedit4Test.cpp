@@ -1,5 +1,5 @@
 // The REGEDIT4 text form of a hive: what is written, what is read back, and what is refused.
-#include "platform/registry/Regedit4.h"
+#include "platform/registry/detail/Regedit4.h"
 
 #include <gtest/gtest.h>
 

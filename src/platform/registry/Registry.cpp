@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 
-#include "platform/registry/HandleTable.h"
-#include "platform/registry/HiveStore.h"
+#include "platform/registry/detail/HandleTable.h"
+#include "platform/registry/detail/HiveStore.h"
 
 #include <cstring>
 

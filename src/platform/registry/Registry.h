@@ -13,8 +13,9 @@
 // - Handles are opaque and must be closed with RegCloseKey (UniqueKey.h does this); the predefined
 //   roots need no closing.
 
-#include "platform/registry/HiveModel.h"
 #include "platform/registry/RegistryTypes.h"
+
+#include <QByteArray>
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,13 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dw
 // none. A value that already holds the same type and data is not rewritten, and when nothing differs
 // the file is not written at all. Each value's name and data are taken as RegSetValueExA takes them;
 // hKey must have been opened with KEY_SET_VALUE (a predefined root always has it).
+// One named value to store: its name (empty: the key's default value), type and bytes.
+struct RegValue {
+    QByteArray name;
+    DWORD type = REG_NONE;
+    QByteArray data;
+};
+
 LONG RegSetKeyValuesA(HKEY hKey, const char* lpSubKey, const std::vector<RegValue>& values);
 
 LONG RegDeleteValueA(HKEY hKey, const char* lpValueName);

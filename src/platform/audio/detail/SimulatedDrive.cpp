@@ -1,0 +1,299 @@
+#include "platform/audio/detail/SimulatedDrive.h"
+
+#include "platform/audio/detail/Disc.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace bass::cd {
+namespace {
+
+constexpr double kSectorsPerSecondAt1x = 75.0;
+constexpr std::size_t kBytesPerFrame = 4;
+constexpr std::uintmax_t kLargestSideFile = 1 << 20;
+std::atomic<std::int64_t> busyNanosecondsOfAllDrives{0};
+
+// A whole number within [low, high] from a JSON value, or nothing.
+std::optional<long long> wholeNumber(const QJsonValue& value, long long low, long long high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != double(static_cast<long long>(number)) || number < double(low) || number > double(high))
+        return std::nullopt;
+    return static_cast<long long>(number);
+}
+
+std::optional<SimulatedFault> parseFault(const QJsonValue& value, std::string& problem)
+{
+    if (!value.isObject()) {
+        problem = "a fault is not an object";
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    constexpr long long kLastSector = 450000;  // 100 minutes of sectors
+    const auto from = wholeNumber(object.value("from"), 0, kLastSector);
+    const auto to = wholeNumber(object.value("to"), 0, kLastSector);
+    if (!from || !to || *to < *from) {
+        problem = "a fault needs \"from\" and \"to\" sectors with from <= to";
+        return std::nullopt;
+    }
+    SimulatedFault fault;
+    fault.from = lsn_t(*from);
+    fault.to = lsn_t(*to);
+    int kinds = 0;
+    if (object.contains("fail")) {
+        ++kinds;
+        const auto failures = wholeNumber(object.value("fail"), -1, 1000000);
+        if (!failures || *failures == 0) {
+            problem = "\"fail\" must be a count of reads or -1";
+            return std::nullopt;
+        }
+        fault.kind = SimulatedFault::Kind::Fail;
+        fault.failures = int(*failures);
+    }
+    if (object.contains("jitter")) {
+        ++kinds;
+        const auto frames = wholeNumber(object.value("jitter"), 1, 588);
+        if (!frames) {
+            problem = "\"jitter\" must be 1 to 588 samples";
+            return std::nullopt;
+        }
+        fault.kind = SimulatedFault::Kind::Jitter;
+        fault.jitterFrames = int(*frames);
+    }
+    if (object.contains("stall_ms")) {
+        ++kinds;
+        const auto ms = wholeNumber(object.value("stall_ms"), 0, 600000);
+        if (!ms) {
+            problem = "\"stall_ms\" must be 0 to 600000";
+            return std::nullopt;
+        }
+        fault.kind = SimulatedFault::Kind::Stall;
+        fault.stallMs = int(*ms);
+    }
+    if (kinds != 1) {
+        problem = "a fault needs exactly one of \"fail\", \"jitter\" and \"stall_ms\"";
+        return std::nullopt;
+    }
+    if (object.contains("times")) {
+        const auto times = wholeNumber(object.value("times"), 1, 1000000);
+        if (!times || fault.kind == SimulatedFault::Kind::Fail) {
+            problem = "\"times\" must be a positive count, on a jitter or stall fault";
+            return std::nullopt;
+        }
+        fault.times = int(*times);
+    }
+    for (const QString& key : object.keys())
+        if (key != "from" && key != "to" && key != "fail" && key != "jitter" && key != "stall_ms" && key != "times") {
+            problem = "a fault has an unknown field \"" + key.toStdString() + "\"";
+            return std::nullopt;
+        }
+    return fault;
+}
+
+std::string readSmallFile(const std::string& path, std::string& problem)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        problem = "not a regular file";
+        return {};
+    }
+    if (std::filesystem::file_size(path, error) > kLargestSideFile) {
+        problem = "larger than 1 MiB";
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in)
+        problem = "cannot be read";
+    return text.str();
+}
+
+} // namespace
+
+std::optional<DriveProfile> parseDriveProfile(const std::string& text, std::string& problem)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (error.error != QJsonParseError::NoError) {
+        problem = "not valid JSON (" + error.errorString().toStdString() + " at offset " + std::to_string(error.offset) + ")";
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        problem = "not a JSON object";
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    DriveProfile profile;
+    if (object.contains("speed")) {
+        const QJsonValue speed = object.value("speed");
+        if (!speed.isDouble() || speed.toDouble() < 0 || speed.toDouble() > 1000) {
+            problem = "\"speed\" must be a number from 0 to 1000";
+            return std::nullopt;
+        }
+        profile.speed = speed.toDouble();
+    }
+    if (object.contains("spinup_ms")) {
+        const auto ms = wholeNumber(object.value("spinup_ms"), 0, 600000);
+        if (!ms) {
+            problem = "\"spinup_ms\" must be 0 to 600000";
+            return std::nullopt;
+        }
+        profile.spinupMs = int(*ms);
+    }
+    if (object.contains("faults")) {
+        if (!object.value("faults").isArray()) {
+            problem = "\"faults\" must be a list";
+            return std::nullopt;
+        }
+        for (const QJsonValue& value : object.value("faults").toArray()) {
+            auto fault = parseFault(value, problem);
+            if (!fault)
+                return std::nullopt;
+            profile.faults.push_back(*fault);
+        }
+    }
+    for (const QString& key : object.keys())
+        if (key != "speed" && key != "spinup_ms" && key != "faults") {
+            problem = "unknown field \"" + key.toStdString() + "\"";
+            return std::nullopt;
+        }
+    return profile;
+}
+
+std::string driveProfilePath(const std::string& imagePath)
+{
+    std::filesystem::path path(imagePath);
+    path.replace_extension(".drive.json");
+    return path.string();
+}
+
+std::shared_ptr<SimulatedDrive> SimulatedDrive::forImage(const std::string& imagePath)
+{
+    const std::string sideFile = driveProfilePath(imagePath);
+    std::error_code error;
+    if (!std::filesystem::exists(sideFile, error))
+        return nullptr;
+    std::string problem;
+    const std::string text = readSmallFile(sideFile, problem);
+    std::optional<DriveProfile> profile;
+    if (problem.empty())
+        profile = parseDriveProfile(text, problem);
+    if (!profile) {
+        std::fprintf(stderr, "Tamberlyn: %s: %s; the drive reads as a plain image\n", sideFile.c_str(), problem.c_str());
+        return nullptr;
+    }
+    return std::make_shared<SimulatedDrive>(std::move(*profile));
+}
+
+SimulatedDrive::SimulatedDrive(DriveProfile profile) : profile_(std::move(profile))
+{
+    for (const SimulatedFault& fault : profile_.faults) {
+        const int remaining = fault.kind == SimulatedFault::Kind::Fail ? fault.failures : fault.times;
+        faults_.push_back({fault, remaining});
+    }
+}
+
+void SimulatedDrive::discInserted()
+{
+    std::lock_guard lock(mutex_);
+    spunUp_ = false;
+}
+
+std::chrono::nanoseconds SimulatedDrive::busyTime() const
+{
+    std::lock_guard lock(mutex_);
+    return busy_;
+}
+
+std::chrono::nanoseconds SimulatedDrive::totalBusyTime()
+{
+    return std::chrono::nanoseconds(busyNanosecondsOfAllDrives.load());
+}
+
+long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRead& below)
+{
+    if (count <= 0)
+        return below(buffer, first, count);
+    const lsn_t last = first + lsn_t(count) - 1;
+    long readable = count;  // sectors before the first one that fails this time
+    int shiftFrames = 0;
+    Clock::time_point finish;
+    {
+        std::lock_guard lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        std::chrono::nanoseconds stall{0};
+        if (!spunUp_ || now - lastRead_ > kIdleSpinDown) {
+            stall += std::chrono::milliseconds(profile_.spinupMs);
+            spunUp_ = true;
+        }
+        for (FaultState& state : faults_) {
+            if (state.remaining == 0 || state.fault.to < first || state.fault.from > last)
+                continue;
+            if (state.remaining > 0)
+                --state.remaining;
+            switch (state.fault.kind) {
+            case SimulatedFault::Kind::Fail:
+                readable = std::min<long>(readable, std::max(state.fault.from, first) - first);
+                break;
+            case SimulatedFault::Kind::Stall:
+                stall += std::chrono::milliseconds(state.fault.stallMs);
+                break;
+            case SimulatedFault::Kind::Jitter: {
+                std::uniform_int_distribution<int> size(1, state.fault.jitterFrames);
+                std::bernoulli_distribution sign;
+                shiftFrames = size(random_) * (sign(random_) ? 1 : -1);
+                break;
+            }
+            }
+        }
+        const auto readTime = profile_.speed > 0
+                                  ? std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(
+                                      double(count) / (kSectorsPerSecondAt1x * profile_.speed)))
+                                  : std::chrono::nanoseconds{0};
+        finish = std::max(now, driveFree_) + stall + readTime;
+        busy_ += stall + readTime;
+        busyNanosecondsOfAllDrives += (stall + readTime).count();
+        driveFree_ = finish;
+        lastRead_ = finish;
+    }
+    std::this_thread::sleep_until(finish);
+
+    if (readable == 0)
+        return -1;
+    if (readable < count)
+        return below(buffer, first, readable);
+    if (shiftFrames == 0 || !buffer)  // no buffer: paranoia only moves the drive
+        return below(buffer, first, count);
+
+    // A shifted read: the sectors as they lie `shiftFrames` samples later (or earlier) on the disc.
+    std::vector<unsigned char> span((std::size_t(count) + 2) * kSectorBytes, 0);
+    const long middle = below(span.data() + kSectorBytes, first, count);
+    if (middle < count)
+        return middle;
+    if (first > 0 && below(span.data(), first - 1, 1) != 1)
+        std::memset(span.data(), 0, kSectorBytes);
+    if (below(span.data() + (std::size_t(count) + 1) * kSectorBytes, first + lsn_t(count), 1) != 1)
+        std::memset(span.data() + (std::size_t(count) + 1) * kSectorBytes, 0, kSectorBytes);
+    const std::ptrdiff_t offset = std::ptrdiff_t(kSectorBytes) + std::ptrdiff_t(shiftFrames) * std::ptrdiff_t(kBytesPerFrame);
+    std::memcpy(buffer, span.data() + offset, std::size_t(count) * kSectorBytes);
+    return count;
+}
+
+} // namespace bass::cd

@@ -1,0 +1,124 @@
+// Encoder operations: the WMA file encoder and command-line encoders fed from a decoding stream.
+
+#include "platform/audio/detail/SystemAudioLibraryImpl.h"
+#include "platform/audio/detail/EncoderProcess.h"
+#include "shared/WavHeader.h"
+#include "platform/audio/detail/WindowsCommandLine.h"
+
+namespace bass {
+
+const DWORD* SystemAudioLibrary::wmaEncodeGetRates(DWORD frequency, DWORD)
+{
+    std::lock_guard lock(mutex_);
+    if (frequency != 44100)
+        return fail(kErrFrequency), nullptr;
+    if (wmaRates_.empty())
+        return fail(kErrNotAvailable), nullptr;  // no wmav2 encoder or no ASF muxer in this FFmpeg
+    succeed();
+    return wmaRates_.data();
+}
+
+HWMENCODE SystemAudioLibrary::wmaEncodeOpenFile(DWORD frequency, DWORD flags, DWORD bitrate, const char* file)
+{
+    std::lock_guard lock(mutex_);
+    if (frequency != 44100)
+        return fail(kErrFrequency);
+    if (!file || !*file)
+        return fail(kErrIllegalParam);
+    wma::WmaEncoder::OpenError error = wma::WmaEncoder::OpenError::None;
+    auto encoder = wma::WmaEncoder::open(file, bitrate, (flags & kWmaTagsFollow) != 0, error);
+    if (!encoder) {
+        switch (error) {
+        case wma::WmaEncoder::OpenError::Bitrate: return fail(kErrIllegalParam);
+        case wma::WmaEncoder::OpenError::File: return fail(kErrCreate);
+        default: return fail(kErrNotAvailable);
+        }
+    }
+    const HWMENCODE handle = nextHandle_++;
+    wmaEncoders_[handle] = std::move(encoder);
+    return succeed(), handle;
+}
+
+BOOL SystemAudioLibrary::wmaEncodeSetTag(HWMENCODE handle, const char* tag, const char* text)
+{
+    std::lock_guard lock(mutex_);
+    auto it = wmaEncoders_.find(handle);
+    if (it == wmaEncoders_.end())
+        return fail(kErrHandle);
+    if (!it->second->setTag(tag ? tag : "", text ? text : ""))
+        return fail(kErrNotAvailable);
+    return succeed();
+}
+
+BOOL SystemAudioLibrary::wmaEncodeWrite(HWMENCODE handle, const void* buffer, DWORD length)
+{
+    std::lock_guard lock(mutex_);
+    auto it = wmaEncoders_.find(handle);
+    if (it == wmaEncoders_.end())
+        return fail(kErrHandle);
+    if (!buffer && length > 0)
+        return fail(kErrIllegalParam);
+    if (!it->second->write(buffer, length))
+        return fail(kErrUnknown);
+    return succeed();
+}
+
+void SystemAudioLibrary::wmaEncodeClose(HWMENCODE handle)
+{
+    std::lock_guard lock(mutex_);
+    auto it = wmaEncoders_.find(handle);
+    if (it == wmaEncoders_.end()) {
+        fail(kErrHandle);
+        return;
+    }
+    const bool ok = it->second->close();
+    wmaEncoders_.erase(it);
+    ok ? succeed() : fail(kErrUnknown);
+}
+
+
+HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD)
+{
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<Stream> stream = find(handle);
+    if (!stream)
+        return 0;
+    if (!stream->isDecoding())
+        return fail(kErrNotAvailable);
+    std::string program = command.program;
+    std::vector<std::string> arguments = command.arguments;
+    if (program.empty()) {
+        std::vector<std::string> split = splitWindowsCommandLine(command.commandLine);
+        if (split.empty())
+            return fail(kErrIllegalParam);
+        program = split.front();
+        arguments.assign(split.begin() + 1, split.end());
+    }
+    std::unique_ptr<EncoderProcess> process =
+        EncoderProcess::start(resolveEncoderProgram(program, programFolder_), arguments);
+    if (!process)
+        return fail(kErrFileOpen);
+    const auto header = shared::wavHeader({2, 44100, 16}, shared::kUnknownWavSize, shared::kUnknownWavSize);
+    process->feed(header.data(), header.size());
+    stream->attachEncoder(std::move(process));
+    return succeed(), nextHandle_++;
+}
+
+BOOL SystemAudioLibrary::encodeStop(HSTREAM handle)
+{
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<Stream> stream = find(handle);
+    if (!stream)
+        return 0;
+    std::unique_ptr<EncoderProcess> process = stream->detachEncoder();
+    if (!process)
+        return fail(kErrHandle);
+    if (!process->finish()) {
+        // Kept for the next error query even if other calls succeed in between.
+        pendingError_ = kErrCreate;
+        return fail(kErrCreate);
+    }
+    return succeed();
+}
+
+} // namespace bass

@@ -1,0 +1,87 @@
+#pragma once
+#ifndef TAMBERLYN_AUDIO_ENGINE
+#error "the audio library's engine: outside it, use platform/audio/AudioLibrary.h, modBass.h or SystemAudioLibrary.h"
+#endif
+// Reads one audio track of a disc through libcdio-paranoia. Not thread-safe: one thread owns a
+// reader and every call on it may block for as long as the drive takes (seconds on a damaged disc).
+//
+// Two ways of reading:
+//  - Secure (ripping): full correction (overlap verification, jitter and drop fixes, re-reads); a
+//    sector paranoia gives up on fails the read. An image file (not in a simulated drive) reads the
+//    same every time, so it is read once through paranoia without verification, and any failed
+//    read fails the sector.
+//  - Listening (playback): plain reads without verification, a few tries each; a sector that still
+//    cannot be read is delivered as silence and reading goes on. Only a disc that has left the
+//    drive fails.
+//
+// Every sector goes through the reader's own read function (the disc's sector source, or
+// libcdio's read), with the simulated drive's behaviour on top where the disc has one. What one
+// sector may cost paranoia is bounded (it could otherwise re-read a sector that never comes back
+// for ever): past the bound the sector is unreadable.
+
+#include "platform/audio/detail/CdioHandles.h"
+#include "platform/audio/detail/Disc.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace bass::cd {
+
+enum class ReadMode { Secure, Listening };
+
+class TrackReader {
+public:
+    // Opens a reader on track `index` (0-based) of `disc`; null when the source cannot be read.
+    static std::unique_ptr<TrackReader> open(std::shared_ptr<Disc> disc, std::size_t index, ReadMode mode);
+    ~TrackReader();
+    TrackReader(const TrackReader&) = delete;
+    TrackReader& operator=(const TrackReader&) = delete;
+
+    std::uint64_t length() const { return std::uint64_t(track_.sectors) * kSectorBytes; }
+    std::uint64_t position() const { return position_; }
+    bool failed() const { return failed_; }
+    ReadMode mode() const { return mode_; }
+    // True once the disc has left the drive. Any thread.
+    bool discRemoved() const { return disc_->removed(); }
+    // Sectors that could not be read and were delivered as silence (listening only).
+    std::uint64_t concealedSectors() const { return concealed_; }
+
+    // Moves to byte `position` (clamped to the length); a failed reader tries again from there.
+    void seek(std::uint64_t position);
+    // Copies up to `bytes` bytes from the current position. Returns the number copied: fewer at
+    // the end of the track, and -1 after a read error (also when the disc has left the drive).
+    long read(void* buffer, std::size_t bytes);
+
+    // Paranoia's read hook calls this for the reader that is reading on the calling thread.
+    long readSectors(void* buffer, lsn_t first, long count);
+
+private:
+    TrackReader() = default;
+    bool loadSector(std::uint64_t sectorIndex);
+    bool loadSectorForListening(std::uint64_t sectorIndex);
+    long readBelow(void* buffer, lsn_t first, long count);
+    long readThrough(void* buffer, lsn_t first, long count);
+
+    std::shared_ptr<Disc> disc_;
+    TrackEntry track_;
+    ReadMode mode_ = ReadMode::Secure;
+    CdioPtr handle_;
+    CddaPtr cdda_;
+    ParanoiaPtr paranoia_;
+    long (*libcdioRead_)(cdrom_drive_t*, void*, lsn_t, long) = nullptr;
+    std::uint64_t position_ = 0;
+    std::uint64_t loadedSector_ = UINT64_MAX;  // index in the track of the sector in `sector_`
+    std::uint64_t nextParanoiaSector_ = UINT64_MAX;
+    std::uint64_t concealed_ = 0;
+    // Reads paranoia may still make for the sector being loaded; once either is spent every read
+    // fails and the sector counts as unreadable.
+    int readsLeft_ = 0;
+    int failedReadsLeft_ = 0;
+    bool readFailed_ = false;  // a read for the sector being loaded came back short
+    bool verified_ = true;     // false for an image file: read once, without paranoia's comparisons
+    bool budgetSpent_ = false;
+    bool failed_ = false;
+    unsigned char sector_[kSectorBytes] = {};
+};
+
+} // namespace bass::cd
