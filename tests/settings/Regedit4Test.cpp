@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace winreg;
 
 namespace {
@@ -195,5 +197,59 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"StrayLine", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\nv=1\n", 3},
                       BrokenCase{"CutInHalf", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=\"abc", 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A short fuzz loop over the hive's text form: truncated, mutated and random hives are read without
+// a crash or a read outside a buffer; what is read writes out and reads back the same.
+TEST(Regedit4FuzzTest, TruncatedMutatedAndRandomHivesNeitherCrashNorHang)
+{
+    const QByteArray hive = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\r\n"
+                            "\"Extract Path\"=\"C:\\\\Ripped \\\"Audio\\\"\"\r\n\"File Format\"=\"1\"\r\n"
+                            "\"Bin\"=hex:01,02,ff,\\\r\n  00\r\n@=\"default\"\r\n\"Typed\"=hex(7):41,00,00\r\n"
+                            "\r\n[HKEY_LOCAL_MACHINE\\Software\\Locked]\r\n;read-only\r\n\"A\"=\"b\"\r\n";
+    ASSERT_TRUE(winreg::parseRegedit4(hive, "HKEY_LOCAL_MACHINE").ok());
+    std::mt19937 random(17);
+    QByteArrayList inputs;
+    for (qsizetype n = 0; n <= hive.size(); ++n)
+        inputs.append(hive.left(n));
+    const QByteArray alphabet = "[]\\\"=@:,;hex()0123456789abcdef\r\n \xff\xc3";
+    for (int i = 0; i < 600; ++i) {
+        QByteArray mutated = hive;
+        for (int k = 0; k < 1 + int(random() % 6); ++k) {
+            const qsizetype at = qsizetype(random() % std::uint32_t(mutated.size()));
+            switch (random() % 3) {
+            case 0: mutated[at] = alphabet[qsizetype(random() % std::uint32_t(alphabet.size()))]; break;
+            case 1: mutated.remove(at, 1 + qsizetype(random() % 8)); break;
+            default: mutated.insert(at, alphabet[qsizetype(random() % std::uint32_t(alphabet.size()))]); break;
+            }
+            if (mutated.isEmpty())
+                mutated = "x";
+        }
+        inputs.append(mutated);
+    }
+    for (int i = 0; i < 200; ++i) {
+        QByteArray garbage(qsizetype(random() % 600), '\0');
+        for (char& c : garbage)
+            c = char(random());
+        inputs.append(garbage);
+    }
+    int read = 0;
+    for (const QByteArray& input : inputs) {
+        const winreg::HiveText parsed = winreg::parseRegedit4(input, "HKEY_LOCAL_MACHINE");
+        if (!parsed.ok()) {
+            EXPECT_FALSE(parsed.error.isEmpty());
+            continue;
+        }
+        ++read;
+        const QByteArray written = winreg::writeRegedit4(parsed.root);
+        const winreg::HiveText again = winreg::parseRegedit4(written, "HKEY_LOCAL_MACHINE");
+        ASSERT_TRUE(again.ok()) << written.constData();
+        EXPECT_EQ(winreg::writeRegedit4(again.root), written);
+    }
+    EXPECT_GT(read, 0);
+}
 
 } // namespace
