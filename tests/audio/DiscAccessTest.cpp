@@ -217,7 +217,7 @@ TEST_P(ShrunkImageTest, ARipPastTheDataNowThereFailsInsteadOfDeliveringSilence)
 {
     QTemporaryDir folder;
     discgen::DiscContent disc;
-    disc.tracks.push_back({true, discgen::noiseSectors(1200, 11), {}, {}});  // 16 s, far beyond the read-ahead
+    disc.tracks.push_back({true, discgen::noiseSectors(6000, 11), {}, {}});  // 80 s, far beyond the read-ahead
     if (GetParam())
         discgen::writeTocImage(folder.path().toStdString(), "shrinking", disc);
     else
@@ -231,16 +231,25 @@ TEST_P(ShrunkImageTest, ARipPastTheDataNowThereFailsInsteadOfDeliveringSilence)
     std::filesystem::resize_file(data, std::filesystem::file_size(data) / 2);
 
     std::string buffer(20000, '\0');
-    std::size_t delivered = 0;
+    std::string delivered;
     int result = 0;
     while (library->channelIsActive(stream) != kActiveStopped) {
         result = library->channelGetData(stream, buffer.data(), DWORD(buffer.size()));
         if (result <= 0)
             break;
-        delivered += std::size_t(result);
+        delivered.append(buffer.data(), std::size_t(result));
     }
-    EXPECT_EQ(result, -1) << "half of the data is gone, yet the rip read to the track's end";
-    EXPECT_LE(delivered, 600 * discgen::kSectorBytes);
+    // What was read before the file was cut (the read-ahead may have been quick) is the track's own
+    // sound; from where the data is gone the read fails. Never silence in place of the music.
+    const auto& source = disc.tracks[0].sectors;
+    ASSERT_LE(delivered.size(), source.size());
+    EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(), source.begin(),
+                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+        << "what was delivered is not the track";
+    if (delivered.size() < source.size()) {
+        EXPECT_EQ(result, -1);
+    }
+    EXPECT_LT(delivered.size(), source.size()) << "half of the data is gone, yet the rip read to the track's end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShrunkImageTest, ::testing::Values(false, true),
