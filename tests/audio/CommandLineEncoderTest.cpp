@@ -179,6 +179,27 @@ INSTANTIATE_TEST_SUITE_P(
                       StuckEncoder{"IgnoresTerminate", "trap '' TERM\ncat > /dev/null\nwhile :; do sleep 1; done\n"}),
     [](const ::testing::TestParamInfo<StuckEncoder>& info) { return std::string(info.param.name); });
 
+// Stop while the encoder takes nothing: the program stops the stream from inside the wait hook,
+// and the encoder is ended at once instead of at the stall limit.
+TEST_F(CommandLineEncoderTest, StoppingTheStreamEndsAStuckEncoder)
+{
+    writeScript("lame.exe", "trap 'echo > \"$(dirname \"$0\")/terminated\"; kill $!; exit 1' TERM\nsleep 1000 &\nwait\n");
+    const HSTREAM stream = library_->cdStreamCreate(0, 1, kStreamDecodeAutoFree);
+    ASSERT_NE(library_->encodeStart(stream, {"lame.exe", "lame.exe", {}}, 0), 0u);
+    int hookCalls = 0;
+    library_->setWaitHook([&] {
+        if (++hookCalls == 5)
+            library_->channelStop(stream);  // Stop confirmed
+    });
+    std::string buffer(262144, '\0');
+    while (library_->channelIsActive(stream) && library_->channelGetData(stream, buffer.data(), DWORD(buffer.size())) > 0) {
+    }
+    EXPECT_EQ(library_->encodeStop(stream), 0);
+    // At the stall limit (60 s) the hook would have run some 3,000 times.
+    EXPECT_LT(hookCalls, 1000);
+    EXPECT_TRUE(std::filesystem::exists(programFolder() + "/terminated"));
+}
+
 TEST_F(CommandLineEncoderTest, AMissingProgramFailsToStartWithACode)
 {
     const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);

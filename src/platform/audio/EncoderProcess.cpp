@@ -162,7 +162,8 @@ void EncoderProcess::end(const WaitHook& waitHook)
     succeeded_ = false;
     broken_ = true;
     closeInput();
-    if (waitForExit(std::chrono::milliseconds(0), {}))
+    // A moment to finish the file from what it was sent, as at the end of a track.
+    if (waitForExit(kTermGrace, waitHook))
         return;
     ::kill(pid_, SIGTERM);
     if (waitForExit(kTermGrace, waitHook))

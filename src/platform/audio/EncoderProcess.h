@@ -33,8 +33,9 @@ public:
     // encoder still running after stallLimit() is ended: SIGTERM, then SIGKILL 2 s later. True when
     // it ended by itself with exit status 0 and took every byte it was sent.
     bool finish(const WaitHook& waitHook = {});
-    // Ends the encoder now: its input is closed, then SIGTERM, then SIGKILL 2 s later. Blocks at most
-    // about 2 s (calling `waitHook` meanwhile). The encoder counts as failed.
+    // Ends the encoder now: its input is closed and it has 2 s to finish its file, then SIGTERM,
+    // then SIGKILL 2 s later. Blocks at most about 4 s (calling `waitHook` meanwhile). The encoder
+    // counts as failed.
     void end(const WaitHook& waitHook = {});
 
     // How long an encoder may take no input, or take to finish once its input is closed, before it is

@@ -246,6 +246,12 @@ std::shared_ptr<EncoderProcess> Stream::detachEncoder()
     return std::move(encoder_);
 }
 
+std::shared_ptr<EncoderProcess> Stream::encoder()
+{
+    std::lock_guard lock(mutex_);
+    return encoder_;
+}
+
 bool Stream::hasEncoder()
 {
     std::lock_guard lock(mutex_);

@@ -99,6 +99,7 @@ public:
     long decode(void* buffer, std::size_t bytes, const std::function<void()>& waitHook);
     void attachEncoder(std::unique_ptr<EncoderProcess> encoder);
     std::shared_ptr<EncoderProcess> detachEncoder();
+    std::shared_ptr<EncoderProcess> encoder();  // the attached encoder, left attached; null when none
     bool hasEncoder();
 
     // --- rendering (player thread) ----------------------------------------------------------

@@ -107,12 +107,14 @@ HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& co
 BOOL SystemAudioLibrary::encodeStop(HSTREAM handle)
 {
     std::shared_ptr<EncoderProcess> process;
+    std::shared_ptr<Stream> stream;
     {
         std::lock_guard lock(mutex_);
-        std::shared_ptr<Stream> stream = find(handle);
+        stream = find(handle);
         if (!stream)
             return 0;
-        process = stream->detachEncoder();
+        // Left attached while it finishes, so that stopping the stream meanwhile ends it.
+        process = stream->encoder();
         if (!process)
             return fail(kErrHandle);
     }
@@ -125,6 +127,7 @@ BOOL SystemAudioLibrary::encodeStop(HSTREAM handle)
     // wait hook (and the window events it runs) may call any other operation meanwhile.
     const bool finished = process->finish(hook);
     std::lock_guard lock(mutex_);
+    stream->detachEncoder();
     if (!finished) {
         // Kept for the next error query even if other calls succeed in between.
         pendingError_ = kErrCreate;
