@@ -7,6 +7,8 @@
 #include "rip/ErrorLog.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 namespace {
@@ -22,6 +24,11 @@ public:
             code_ = bass::BASS_ErrorGetCode();
         if (failed && code_ == 0)
             code_ = bass::kErrUnknown;
+    }
+    void noteCode(int code)
+    {
+        if (code_ == 0)
+            code_ = code;
     }
     int code() const { return code_; }
 
@@ -88,6 +95,11 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
         failure.note(bass::BASS_Encode_Stop(state_.PlaybackChannel) == 0);
     else if (state_.PlaybackChannel != 0)
         bass::BASS_Encode_Stop(state_.PlaybackChannel);
+    // An encoder that ended well but wrote nothing failed all the same; an empty file is no track.
+    if (state_.PlaybackChannel != 0 && failure.code() == 0 && QFileInfo(outfile).size() <= 0) {
+        QFile::remove(outfile);
+        failure.noteCode(bass::kErrCreate);
+    }
     bass::BASS_StreamFree(state_.PlaybackChannel);
     bass::BASS_Free();
     state_.CancelRequested = false;

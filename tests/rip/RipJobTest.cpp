@@ -293,6 +293,31 @@ TEST_F(RipJobTest, AnEncoderThatFailsAtTheEndIsLoggedToo)
     EXPECT_THAT(completion().toStdString(), HasSubstr("0 Tracks have been Ripped"));
 }
 
+// An encoder that ends well but leaves no file, or an empty one, failed.
+class RipNoOutputTest : public testing_support::RipFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RipNoOutputTest, IsLoggedNotCountedAndNamedInTheCompletionBox)
+{
+    startWithDisc(1);
+    selectFormat(settings::kFormatMp3);
+    check({0});
+    if (GetParam())
+        audio.encodedOutput = std::string();
+    else
+        audio.encodedOutput.reset();
+    runJob();
+    QFile log(programFolder.filePath(QStringLiteral("Errors.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_THAT(log.readAll().toStdString(),
+                HasSubstr("Couldn't create the file 33 occured when Velmora tried to play/convert: 0"));
+    EXPECT_THAT(completion().toStdString(), HasSubstr("0 Tracks have been Ripped"));
+    EXPECT_THAT(completion().toStdString(), HasSubstr("Errors.log"));
+    EXPECT_FALSE(QFile::exists(outputFile("TRACK1.mp3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RipNoOutputTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Empty" : "Missing"); });
+
 TEST_F(RipJobTest, WmaWithoutABitrateShowsTheCodecBoxAndRipsNothing)
 {
     audio.wmaRates.clear();
