@@ -4,12 +4,16 @@
 #include "app/frmMain.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/movie/MovieControl.h"
 #include "platform/registry/Registry.h"
 #include "playback/PlaybackSyncs.h"
 #include "settings/modSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QQmlError>
+#include <QQuickWidget>
 
 void frmMain::reportBrokenSettings()
 {
@@ -23,6 +27,25 @@ void frmMain::reportBrokenSettings()
     }
 }
 
+namespace {
+
+// Why the face document `Main.swf` in `programFolder` cannot be shown by `movie`; empty when it can.
+QString faceFault(const QString& programFolder, const QQuickWidget& movie)
+{
+    const QString path = programFolder + QStringLiteral("/Main.swf");
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("The program's face ") + path + QStringLiteral(" is missing.\r\nTamberlyn will close.");
+    if (movie.status() != QQuickWidget::Error)
+        return {};
+    QStringList reasons;
+    for (const QQmlError& error : movie.errors())
+        reasons.append(error.description());
+    return QStringLiteral("The program's face ") + path + QStringLiteral(" cannot be shown: ")
+        + reasons.join(QStringLiteral("; ")) + QStringLiteral("\r\nTamberlyn will close.");
+}
+
+} // namespace
+
 bool frmMain::Load()
 {
     // Relative file names resolve against the program's folder.
@@ -32,6 +55,12 @@ bool frmMain::Load()
 
     RestoreFileFormat();
     LayoutMainWindow();
+    // Without its face the window is black and has no controls at all: say why, then close.
+    if (const QString fault = faceFault(programFolder_, *Flash); !fault.isEmpty()) {
+        platform::showMessageBox({fault, platform::kApplicationTitle, platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok});
+        return false;
+    }
     reportBrokenSettings();
 
     if (!bass::BASS_Init(1, 44100, 0, this, nullptr)) {

@@ -7,6 +7,8 @@
 #include "rip/ErrorLog.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 namespace {
@@ -22,6 +24,11 @@ public:
             code_ = bass::BASS_ErrorGetCode();
         if (failed && code_ == 0)
             code_ = bass::kErrUnknown;
+    }
+    void noteCode(int code)
+    {
+        if (code_ == 0)
+            code_ = code;
     }
     int code() const { return code_; }
 
@@ -50,12 +57,23 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     if (state_.PlaybackChannel != 0)
         failure.note(bass::BASS_Encode_Start(state_.PlaybackChannel, command, 0) == 0);
 
+    // While a read waits (for the drive, or for an encoder that does not take its input) Stop must
+    // still work: once it is confirmed, the stream is stopped, which ends the encoder.
+    bool stopSent = false;
+    bass::SetReadWaitHook([this, &stopSent] {
+        QCoreApplication::processEvents();
+        if (state_.CancelRequested && !stopSent) {
+            stopSent = true;
+            bass::BASS_ChannelStop(state_.PlaybackChannel);
+        }
+    });
     std::vector<char> buffer(kChunkBytes);
     bool cancelled = false;
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         // Reading the stream is what feeds the encoder.
         if (bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes) < 0) {
-            failure.note(true);
+            cancelled = stopSent;
+            failure.note(!stopSent);
             break;
         }
         QCoreApplication::processEvents();
@@ -65,10 +83,23 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
         }
     }
 
+    bass::SetReadWaitHook([] { QCoreApplication::processEvents(); });  // as the program runs otherwise
+
+    if (stopSent) {
+        // Cut short by Stop: the encoder was ended with the stream; nothing to report.
+        bass::BASS_Free();
+        state_.CancelRequested = false;
+        return {false, {}};
+    }
     if (state_.PlaybackChannel != 0 && failure.code() == 0)
         failure.note(bass::BASS_Encode_Stop(state_.PlaybackChannel) == 0);
     else if (state_.PlaybackChannel != 0)
         bass::BASS_Encode_Stop(state_.PlaybackChannel);
+    // An encoder that ended well but wrote nothing failed all the same; an empty file is no track.
+    if (state_.PlaybackChannel != 0 && failure.code() == 0 && QFileInfo(outfile).size() <= 0) {
+        QFile::remove(outfile);
+        failure.noteCode(bass::kErrCreate);
+    }
     bass::BASS_StreamFree(state_.PlaybackChannel);
     bass::BASS_Free();
     state_.CancelRequested = false;

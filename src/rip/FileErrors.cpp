@@ -20,6 +20,18 @@ RoutineError fileError(const QFileDevice& file)
     }
 }
 
+qint64 writeAll(QFileDevice& file, const char* data, qint64 bytes)
+{
+    qint64 done = 0;
+    while (done < bytes) {
+        const qint64 written = file.write(data + done, bytes - done);
+        if (written <= 0)
+            break;  // the error, if any, is the file's
+        done += written;
+    }
+    return done;
+}
+
 RoutineError libraryReadError()
 {
     const int code = bass::BASS_ErrorGetCode();

@@ -18,4 +18,9 @@ RoutineError fileError(const QFileDevice& file);
 // A read of the CD stream that delivered nothing: the library's code and its text.
 RoutineError libraryReadError();
 
+// Writes all `bytes` of `data`, going on after a short write: a write the system cut short (a disk
+// that filled part-way) reports no error of its own, the next one does (ENOSPC gives ResourceError).
+// Returns the bytes written. Blocks on the file like any write.
+qint64 writeAll(QFileDevice& file, const char* data, qint64 bytes);
+
 } // namespace rip

@@ -13,4 +13,11 @@ QString TrackFileStem(const QString& folder, int trackNumber);
 // the list has no selection (an empty text) or the text starts with no number.
 QString bitrateText(const QString& selectedItem);
 
+// Whether the text can name a folder at all: not empty and without a NUL (the system would read
+// such a name only up to the NUL, a place other than the one shown).
+bool namesAFolder(const QString& folder);
+
+// Whether the text names an existing folder (not a file) that this process may write in.
+bool isWritableFolder(const QString& folder);
+
 } // namespace rip

@@ -69,8 +69,12 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
     const auto header = shared::wavHeader(format, 0, 0);
     const auto* bytes = reinterpret_cast<const char*>(header.data());
     for (const auto& [from, to] : {std::pair{0, 12}, std::pair{12, 36}, std::pair{36, shared::kWavHeaderSize}}) {
-        if (file.write(bytes + from, to - from) != to - from)
-            return fail(rip::fileError(file));
+        if (rip::writeAll(file, bytes + from, to - from) != to - from) {
+            // Not even a header went out: no file is better than one that is not a WAVE file.
+            const rip::RoutineError error = rip::fileError(file);
+            file.remove();
+            return fail(error);
+        }
     }
 
     std::vector<char> buffer(kChunkBytes);
@@ -84,7 +88,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
             failure = rip::libraryReadError();
             break;
         }
-        if (file.write(buffer.data(), delivered) != delivered) {
+        if (rip::writeAll(file, buffer.data(), delivered) != delivered) {
             failure = rip::fileError(file);
             break;
         }

@@ -97,7 +97,10 @@ void frmRipp::Form_Load()
     parts_.progress = prgRipper;
     const QString folder = parts_.takePlan().folder;
     lblRippingPath->setCaption(QStringLiteral("Ripping Path:") + folder);
-    QDir().mkdir(folder);  // the last component only; a folder that exists is fine
+    // The last component only; a folder that exists is fine. A text that names no folder (empty,
+    // or cut short by a NUL where the system reads it) is left alone: the job refuses it.
+    if (rip::namesAFolder(folder))
+        QDir().mkdir(folder);
     tmrRipp->start();
 }
 
@@ -109,6 +112,10 @@ void frmRipp::reject()
 
 void frmRipp::cmdStop_Click()
 {
+    // The question box runs events while it is open: the job must not start inside it. A job not
+    // yet started waits for the answer and then starts, at once ending with 0 ripped after a Yes.
+    const bool waiting = tmrRipp->isActive();
+    tmrRipp->stop();
     const platform::MessageAnswer answer = platform::showMessageBox(
         {QStringLiteral("Are you sure that you want to cancel the ripping process?"), QStringLiteral("Are you sure?"),
          platform::MessageIcon::Question, platform::MessageButtons::YesNo});
@@ -116,10 +123,15 @@ void frmRipp::cmdStop_Click()
         StopConfirmed = true;
         parts_.state.CancelRequested = true;
     }
+    if (waiting)
+        tmrRipp->start();
 }
 
 void frmRipp::RunRipJob()
 {
+    if (started_)
+        return;  // once per window
+    started_ = true;
     for (int pump = 0; pump < 5; ++pump)
         QCoreApplication::processEvents();
 
@@ -128,6 +140,17 @@ void frmRipp::RunRipJob()
     const bool wmaWithoutRate = plan.format == rip::RipFormat::Wma && plan.wmaBitrate <= 0;
     if (wmaWithoutRate)
         errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
+
+    // Files land only in the folder the window names: one that is not there (or is a file) or
+    // cannot be written ends the job before any track is read.
+    if (!wmaWithoutRate && !rip::isWritableFolder(plan.folder)) {
+        QString shown = plan.folder;
+        shown.replace(QChar(0), QStringLiteral("\\0"));
+        errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("RunRipJob"), 76,
+                                 QStringLiteral("Path not found: \"") + shown + QStringLiteral("\""));
+        finish();
+        return;
+    }
 
     int ripped = 0;
     QString errorLog;
@@ -159,6 +182,12 @@ void frmRipp::RunRipJob()
         text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + errorLog;
     platform::showMessageBox({text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information,
                               platform::MessageButtons::Ok});
+    finish();
+}
+
+void frmRipp::finish()
+{
+    parts_.state.CancelRequested = false;
     parts_.state.Ripping = false;
     finished_ = true;
     accept();

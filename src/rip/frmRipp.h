@@ -67,6 +67,9 @@ private:
     void fitFrame();
     void createControls();
     void Form_Load();
+    // Ends the job: clears the flags and closes the window.
+    void finish();
     rip::RipWindowParts parts_;
     bool finished_ = false;
+    bool started_ = false;  // RunRipJob has begun
 };

@@ -52,8 +52,11 @@ QString CRegister::REGGetSetting(HKEY regHKEY, const QString& sSection, const QS
                          reinterpret_cast<BYTE*>(buffer.data()), &size)
         != ERROR_SUCCESS)
         return sDefault;
-    // The stored text without its terminating NUL.
-    return QString::fromUtf8(buffer.constData(), qsizetype(size) - 1);
+    // The stored text up to its first NUL. Binary data may have no terminator (then every byte is
+    // text) or a NUL inside (then what follows it names nothing a reader of the text would see).
+    buffer.truncate(qsizetype(size));
+    const qsizetype end = buffer.indexOf('\0');
+    return QString::fromUtf8(buffer.constData(), end < 0 ? buffer.size() : end);
 }
 
 bool CRegister::REGSaveSetting(HKEY regHKEY, const QString& sSection, const QString& sKey,

@@ -52,6 +52,38 @@ INSTANTIATE_TEST_SUITE_P(Codes, AudioOutputFailureTest,
 
 class StartupTest : public testing_support::MainWindowFixture {};
 
+// A face that is missing or that cannot be read: one box naming the file and why, then the end.
+struct FaceCase {
+    const char* name;
+    const char* content;  // null: no Main.swf at all
+    const char* why;
+};
+
+class BrokenFaceTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(BrokenFaceTest, ShowsOneBoxNamingTheFileThenEnds)
+{
+    audio.drives = {discDrive(2)};
+    const QString face = programFolder.filePath(QStringLiteral("Main.swf"));
+    QFile::remove(face);
+    if (GetParam().content) {
+        QFile file(face);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    EXPECT_FALSE(startWindow());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(boxes.shown[0].text.toStdString(), ::testing::HasSubstr(face.toStdString()));
+    EXPECT_THAT(boxes.shown[0].text.toStdString(), ::testing::HasSubstr(GetParam().why));
+    EXPECT_EQ(boxes.shown[0].icon, platform::MessageIcon::Critical);
+    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_GetDriveDescription").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, BrokenFaceTest,
+    ::testing::Values(FaceCase{"Missing", nullptr, "is missing"},
+                      FaceCase{"NotADocument", "\x00\x01 this is not a face {", "cannot be shown"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartupTest, LoadsInOrderAndFillsTheWindowsState)
 {
     audio.drives = {discDrive(3)};

@@ -3,6 +3,7 @@
 
 #include "MediaProbe.h"
 #include "TestImages.h"
+#include "platform/audio/detail/EncoderProcess.h"
 #include "platform/audio/SystemAudioLibrary.h"
 
 #include <QTemporaryDir>
@@ -140,6 +141,63 @@ TEST_F(CommandLineEncoderTest, CommandLineTextIsSplitAsWindowsSplitsIt)
     const auto [pcm, stopped] = convert(0, {"args.exe --managed -b 192 -  -o \"C:\\Ripped Audio\\TRACK1.ogg\"", "", {}});
     EXPECT_TRUE(stopped);
     EXPECT_EQ(readFile(programFolder() + "/args.txt"), "--managed\n-b\n192\n-\n-o\nC:\\Ripped Audio\\TRACK1.ogg\n");
+}
+
+// Encoders that misbehave: the reads and the wait for the end keep calling the wait hook (the
+// windows stay alive), and an encoder that makes no progress for the stall limit is ended and fails.
+struct StuckEncoder {
+    const char* name;
+    const char* script;
+};
+
+class StuckEncoderTest : public CommandLineEncoderTest, public ::testing::WithParamInterface<StuckEncoder> {
+protected:
+    void SetUp() override
+    {
+        CommandLineEncoderTest::SetUp();
+        EncoderProcess::setStallLimit(std::chrono::milliseconds(300));
+    }
+    void TearDown() override { EncoderProcess::setStallLimit(std::chrono::seconds(60)); }
+};
+
+TEST_P(StuckEncoderTest, IsEndedAfterTheStallLimitAndFailsWhileTheHookRuns)
+{
+    writeScript("lame.exe", GetParam().script);
+    int hookCalls = 0;
+    library_->setWaitHook([&hookCalls] { ++hookCalls; });
+    const auto [pcm, stopped] = convert(1, {"lame.exe -b 128 - \"x.mp3\"", "lame.exe", {"-b", "128", "-", "x.mp3"}});
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(library_->errorGetCode(), kErrCreate);
+    EXPECT_GT(hookCalls, 0);
+    EXPECT_TRUE(pcm == audiotest::trackBytes(discs_[0].disc, 1));  // the track is still read through
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, StuckEncoderTest,
+    ::testing::Values(StuckEncoder{"NeverReads", "exec sleep 1000\n"},
+                      StuckEncoder{"ReadsButNeverExits", "cat > /dev/null\nexec sleep 1000\n"},
+                      StuckEncoder{"IgnoresTerminate", "trap '' TERM\ncat > /dev/null\nwhile :; do sleep 1; done\n"}),
+    [](const ::testing::TestParamInfo<StuckEncoder>& info) { return std::string(info.param.name); });
+
+// Stop while the encoder takes nothing: the program stops the stream from inside the wait hook,
+// and the encoder is ended at once instead of at the stall limit.
+TEST_F(CommandLineEncoderTest, StoppingTheStreamEndsAStuckEncoder)
+{
+    writeScript("lame.exe", "trap 'echo > \"$(dirname \"$0\")/terminated\"; kill $!; exit 1' TERM\nsleep 1000 &\nwait\n");
+    const HSTREAM stream = library_->cdStreamCreate(0, 1, kStreamDecodeAutoFree);
+    ASSERT_NE(library_->encodeStart(stream, {"lame.exe", "lame.exe", {}}, 0), 0u);
+    int hookCalls = 0;
+    library_->setWaitHook([&] {
+        if (++hookCalls == 5)
+            library_->channelStop(stream);  // Stop confirmed
+    });
+    std::string buffer(262144, '\0');
+    while (library_->channelIsActive(stream) && library_->channelGetData(stream, buffer.data(), DWORD(buffer.size())) > 0) {
+    }
+    EXPECT_EQ(library_->encodeStop(stream), 0);
+    // At the stall limit (60 s) the hook would have run some 3,000 times.
+    EXPECT_LT(hookCalls, 1000);
+    EXPECT_TRUE(std::filesystem::exists(programFolder() + "/terminated"));
 }
 
 TEST_F(CommandLineEncoderTest, AMissingProgramFailsToStartWithACode)

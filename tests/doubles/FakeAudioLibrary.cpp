@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -502,7 +503,13 @@ HENCODE FakeAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& comm
 BOOL FakeAudioLibrary::encodeStop(HSTREAM handle)
 {
     record("BASS_Encode_Stop", handle);
-    return encodeStopFailure ? fail(encodeStopFailure) : succeed();
+    if (encodeStopFailure)
+        return fail(encodeStopFailure);
+    if (encodedOutput && !lastEncoderArguments.empty()) {
+        std::ofstream file(lastEncoderArguments.back(), std::ios::binary | std::ios::trunc);
+        file << *encodedOutput;
+    }
+    return succeed();
 }
 
 } // namespace fakes

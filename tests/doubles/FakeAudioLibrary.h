@@ -58,6 +58,9 @@ public:
     bool initialized = false;
     int encodeStartFailure = 0;    // nonzero: the command-line encoder cannot be started
     int encodeStopFailure = 0;     // nonzero: the encoder exits with an error
+    // What a command-line encoder that ends well leaves at its output (the last argument), as the
+    // real encoders write their file; an empty text leaves an empty file, no value leaves none.
+    std::optional<std::string> encodedOutput = std::string("encoded");
     int wmaWriteFailure = 0;       // nonzero: the WMA encoder refuses data
     // Runs after each stream is created and after each read of a decoding stream (the test's
     // stand-in for what the user does while events are pumped).

@@ -5,7 +5,9 @@
 #include <QDataStream>
 #include <gmock/gmock.h>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 
@@ -147,6 +149,48 @@ TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
     EXPECT_EQ(wav.riffSize, quint32(wav.size - 8));
     EXPECT_GE(wav.dataSize, 20000u);
     EXPECT_LT(wav.dataSize, quint32(kTrackBytes));
+}
+
+// A tmpfs of `bytes` mounted on `folder` for the life of the value; needs root (CI runs as root).
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, int bytes) : folder_(folder.toLocal8Bit())
+    {
+        QDir().mkdir(folder);
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount(folder_.constData());
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(ExtractorsTest, AFullDiskIsNamedForEveryTrackAndFilesWithNothingInThemAreRemoved)
+{
+    const QString small = output.filePath(QStringLiteral("small"));
+    const SmallDisk disk(small, 32768);  // less than one track: the first fails part-way, the next at once
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    setFolder(small);
+    selectFormat(settings::kFormatWav);
+    check({0, 1});
+    runJob();
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    for (int track : {0, 1})
+        EXPECT_EQ(boxes.shown[std::size_t(track)].text,
+                  QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"))
+            << "track " << track + 1;
+    const WavFile first = readWav(small + QStringLiteral("/TRACK1.WAV"));
+    EXPECT_GT(first.dataSize, 0u);
+    EXPECT_EQ(first.dataSize, quint32(first.size - 44));
+    EXPECT_FALSE(QFile::exists(small + QStringLiteral("/TRACK2.WAV")));
 }
 
 // --- WMA ---------------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include "platform/audio/modBass.h"
 #include "rip/RipFixture.h"
 
+#include <QCoreApplication>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -130,6 +132,33 @@ TEST_F(RipJobTest, StopClickedDuringTheWaitDoesNotCutTheNextJobShort)
     EXPECT_FALSE(window->CancelRequested);
 }
 
+// The question box runs events while it is open, the window's timer among them.
+TEST_F(RipJobTest, TheJobDoesNotStartWhileTheStopQuestionIsOpen)
+{
+    startWithDisc(2);
+    selectFormat(settings::kFormatWav);
+    check({0, 1});
+    frmRipp& rip = ripWindow();
+    rip.tmrRipp->start(0);  // the second's wait, already over
+    bool ranInsideTheQuestion = false;
+    boxes.whileOpen = [&](const platform::MessageBoxRequest& request) {
+        if (request.title != QStringLiteral("Are you sure?"))
+            return;
+        for (int pump = 0; pump < 10; ++pump)
+            QCoreApplication::processEvents();
+        ranInsideTheQuestion = boxes.shown.size() > 1;
+    };
+    rip.cmdStop->click();  // answered Yes
+    boxes.whileOpen = nullptr;
+    for (int pump = 0; pump < 100 && window->state.Ripping; ++pump)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(ranInsideTheQuestion);
+    EXPECT_FALSE(window->state.Ripping);
+    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_StreamCreate").empty());
+    EXPECT_FALSE(QFile::exists(outputFile("TRACK1.WAV")));
+    EXPECT_EQ(completion(), ripped(0));
+}
+
 TEST_F(RipJobTest, StopDuringTheThirdTrackLeavesItShortAndStartsNoOther)
 {
     startWithDisc(5);
@@ -171,6 +200,51 @@ TEST_F(RipJobTest, AnsweringNoLetsTheJobGoOn)
     EXPECT_EQ(sizeOf("TRACK1.WAV"), kTrackBytes + 44);
     EXPECT_EQ(completion(), ripped(3));
 }
+
+struct BadFolderCase {
+    const char* name;
+    QString (*folder)(const QString& output);  // the folder text, from the private output folder
+    bool needsNonRoot;                          // root may write anywhere
+};
+
+class RipBadFolderTest : public testing_support::RipFixture, public ::testing::WithParamInterface<BadFolderCase> {};
+
+TEST_P(RipBadFolderTest, OneBoxBeforeAnyTrackAndNothingWritten)
+{
+    const BadFolderCase& c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root may write in any folder";
+    startWithDisc(2);
+    selectFormat(settings::kFormatWav);
+    check({0, 1});
+    QFile(output.filePath(QStringLiteral("a file"))).open(QIODevice::WriteOnly);
+    QDir(output.path()).mkdir(QStringLiteral("locked"));
+    QFile::setPermissions(output.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner);
+    const QStringList before = QDir(output.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    setFolder(c.folder(output.path()));
+    runJob();
+    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_StreamCreate").empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_THAT(boxes.shown[0].text.toStdString(), HasSubstr("Error #76\r\nPath not found"));
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), rootBefore);
+    EXPECT_TRUE(QDir(output.filePath(QStringLiteral("locked"))).isEmpty());
+    EXPECT_FALSE(window->state.Ripping);
+    QFile::setPermissions(output.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RipBadFolderTest,
+    ::testing::Values(
+        BadFolderCase{"Empty", [](const QString&) { return QString(); }, false},
+        BadFolderCase{"AFile", [](const QString& out) { return out + QStringLiteral("/a file"); }, false},
+        BadFolderCase{"MissingParent", [](const QString& out) { return out + QStringLiteral("/no/such"); }, false},
+        BadFolderCase{"EmbeddedNul",
+                      [](const QString& out) { return out + QStringLiteral("/cut") + QChar(0) + QStringLiteral("/x"); },
+                      false},
+        BadFolderCase{"NotWritable", [](const QString& out) { return out + QStringLiteral("/locked"); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RipJobTest, FailedTracksAreNotCounted)
 {
@@ -218,6 +292,31 @@ TEST_F(RipJobTest, AnEncoderThatFailsAtTheEndIsLoggedToo)
     EXPECT_TRUE(QFile::exists(programFolder.filePath(QStringLiteral("Errors.log"))));
     EXPECT_THAT(completion().toStdString(), HasSubstr("0 Tracks have been Ripped"));
 }
+
+// An encoder that ends well but leaves no file, or an empty one, failed.
+class RipNoOutputTest : public testing_support::RipFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RipNoOutputTest, IsLoggedNotCountedAndNamedInTheCompletionBox)
+{
+    startWithDisc(1);
+    selectFormat(settings::kFormatMp3);
+    check({0});
+    if (GetParam())
+        audio.encodedOutput = std::string();
+    else
+        audio.encodedOutput.reset();
+    runJob();
+    QFile log(programFolder.filePath(QStringLiteral("Errors.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_THAT(log.readAll().toStdString(),
+                HasSubstr("Couldn't create the file 33 occured when Velmora tried to play/convert: 0"));
+    EXPECT_THAT(completion().toStdString(), HasSubstr("0 Tracks have been Ripped"));
+    EXPECT_THAT(completion().toStdString(), HasSubstr("Errors.log"));
+    EXPECT_FALSE(QFile::exists(outputFile("TRACK1.mp3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RipNoOutputTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Empty" : "Missing"); });
 
 TEST_F(RipJobTest, WmaWithoutABitrateShowsTheCodecBoxAndRipsNothing)
 {

@@ -19,6 +19,9 @@ const QByteArray kHive = R"([HKEY_LOCAL_MACHINE]
 "Extract Path"="C:\\Ripped Audio"
 "No Data"=hex(1):
 "Only NUL"=""
+"Binary Unterminated"=hex:2f,74,6d,70
+"Binary Embedded NUL"=hex:2f,74,6d,70,00,2f,78,00
+"Binary Only NUL"=hex:00
 
 [HKEY_LOCAL_MACHINE\Software\Locked]
 ;read-only
@@ -76,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         GetCase{"MissingKey", "Software\\Orvandel Tamberlyn\\Other", "Extract Path", "dflt"},
         GetCase{"ValueWithNoDataGivesDefault", kSettings, "No Data", "dflt"},
         GetCase{"ValueOfOnlyTheTerminatorIsEmptyText", kSettings, "Only NUL", ""},
+        // Binary data is text up to its first NUL, or all of it when it has none: the last
+        // byte of unterminated data is a letter, and text after a NUL names nothing.
+        GetCase{"BinaryWithoutTerminatorKeepsItsLastByte", kSettings, "Binary Unterminated", "/tmp"},
+        GetCase{"BinaryWithEmbeddedNulEndsAtIt", kSettings, "Binary Embedded NUL", "/tmp"},
+        GetCase{"BinaryOfOnlyANulIsEmptyText", kSettings, "Binary Only NUL", ""},
         GetCase{"ReadOnlyKeyReadThroughRetry", "Software\\Locked", "Drive Index", "3"},
         GetCase{"OneBackslashNamesTheRoot", "\\", "At Root", "root value"},
         GetCase{"TwoBackslashesNameTheRoot", "\\\\", "At Root", "root value"}),

@@ -1,6 +1,9 @@
 #include "platform/audio/detail/EncoderProcess.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <poll.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -51,7 +54,21 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+std::atomic<long long> stallLimitMs{60000};
+constexpr auto kStep = std::chrono::milliseconds(20);
+constexpr auto kTermGrace = std::chrono::seconds(2);
+
 } // namespace
+
+std::chrono::milliseconds EncoderProcess::stallLimit()
+{
+    return std::chrono::milliseconds(stallLimitMs.load());
+}
+
+void EncoderProcess::setStallLimit(std::chrono::milliseconds limit)
+{
+    stallLimitMs.store(limit.count());
+}
 
 std::string resolveEncoderProgram(const std::string& program, const std::string& programFolder)
 {
@@ -112,38 +129,98 @@ EncoderProcess::~EncoderProcess()
     finish();
 }
 
-bool EncoderProcess::feed(const void* data, std::size_t bytes)
+void EncoderProcess::closeInput()
 {
-    const auto* p = static_cast<const char*>(data);
-    while (bytes > 0 && !broken_ && input_ >= 0) {
-        const ssize_t n = ::send(input_, p, bytes, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            broken_ = true;
-            break;
-        }
-        p += n;
-        bytes -= std::size_t(n);
-    }
-    return !broken_ && input_ >= 0;
-}
-
-bool EncoderProcess::finish()
-{
-    if (finished_)
-        return succeeded_;
-    finished_ = true;
     if (input_ >= 0) {
         ::close(input_);
         input_ = -1;
     }
-    int status = 0;
-    pid_t waited = -1;
-    do {
-        waited = ::waitpid(pid_, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    succeeded_ = waited == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !broken_;
+}
+
+bool EncoderProcess::waitForExit(std::chrono::milliseconds limit, const WaitHook& waitHook)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (exited_)
+            return true;
+        const pid_t waited = ::waitpid(pid_, &status_, WNOHANG);
+        if (waited == pid_ || (waited < 0 && errno == ECHILD)) {
+            exited_ = true;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::poll(nullptr, 0, int(kStep.count()));
+        if (waitHook)
+            waitHook();
+    }
+}
+
+void EncoderProcess::end(const WaitHook& waitHook)
+{
+    finished_ = true;
+    succeeded_ = false;
+    broken_ = true;
+    closeInput();
+    // A moment to finish the file from what it was sent, as at the end of a track.
+    if (waitForExit(kTermGrace, waitHook))
+        return;
+    ::kill(pid_, SIGTERM);
+    if (waitForExit(kTermGrace, waitHook))
+        return;
+    ::kill(pid_, SIGKILL);
+    while (!exited_) {
+        const pid_t waited = ::waitpid(pid_, &status_, 0);  // SIGKILL cannot be ignored: short
+        if (waited == pid_ || (waited < 0 && errno != EINTR))
+            exited_ = true;
+    }
+}
+
+bool EncoderProcess::feed(const void* data, std::size_t bytes, const WaitHook& waitHook)
+{
+    const auto* p = static_cast<const char*>(data);
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (bytes > 0 && !broken_ && input_ >= 0) {
+        const ssize_t n = ::send(input_, p, bytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                broken_ = true;
+                break;
+            }
+            // The encoder is not reading: wait a step for room, keeping the caller's windows alive.
+            pollfd writable{input_, POLLOUT, 0};
+            if (::poll(&writable, 1, int(kStep.count())) > 0)
+                continue;
+            if (waitHook)
+                waitHook();
+            if (finished_)
+                break;  // ended from inside the hook
+            if (std::chrono::steady_clock::now() - lastProgress >= stallLimit()) {
+                end(waitHook);
+                break;
+            }
+            continue;
+        }
+        p += n;
+        bytes -= std::size_t(n);
+        lastProgress = std::chrono::steady_clock::now();
+    }
+    return !broken_ && input_ >= 0;
+}
+
+bool EncoderProcess::finish(const WaitHook& waitHook)
+{
+    if (finished_)
+        return succeeded_;
+    closeInput();
+    if (!waitForExit(stallLimit(), waitHook)) {
+        end(waitHook);
+        return false;
+    }
+    finished_ = true;
+    succeeded_ = WIFEXITED(status_) && WEXITSTATUS(status_) == 0 && !broken_;
     return succeeded_;
 }
 

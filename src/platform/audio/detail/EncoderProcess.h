@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioTypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -27,16 +28,33 @@ public:
     EncoderProcess(const EncoderProcess&) = delete;
     EncoderProcess& operator=(const EncoderProcess&) = delete;
 
-    // Sends bytes to the encoder's input. False once the encoder no longer reads.
-    bool feed(const void* data, std::size_t bytes);
-    // Closes the input and waits for the encoder. True when it ended with exit status 0 and took
-    // every byte it was sent.
-    bool finish();
+    // Sends bytes to the encoder's input. Never blocks for long: while the encoder does not take
+    // them it waits in 20 ms steps, calling `waitHook` (when set) between them; an encoder that takes
+    // nothing for stallLimit() is ended (see finish). False once the encoder no longer reads.
+    bool feed(const void* data, std::size_t bytes, const WaitHook& waitHook = {});
+    // Closes the input and waits for the encoder, calling `waitHook` (when set) every 20 ms. An
+    // encoder still running after stallLimit() is ended: SIGTERM, then SIGKILL 2 s later. True when
+    // it ended by itself with exit status 0 and took every byte it was sent.
+    bool finish(const WaitHook& waitHook = {});
+    // Ends the encoder now: its input is closed and it has 2 s to finish its file, then SIGTERM,
+    // then SIGKILL 2 s later. Blocks at most about 4 s (calling `waitHook` meanwhile). The encoder
+    // counts as failed.
+    void end(const WaitHook& waitHook = {});
+
+    // How long an encoder may take no input, or take to finish once its input is closed, before it is
+    // ended. 60 s unless changed (tests shorten it). Process-wide.
+    static std::chrono::milliseconds stallLimit();
+    static void setStallLimit(std::chrono::milliseconds limit);
 
 private:
     EncoderProcess() = default;
+    void closeInput();
+    // Waits until the child has exited or `limit` has passed; true when it has exited (and was reaped).
+    bool waitForExit(std::chrono::milliseconds limit, const WaitHook& waitHook);
     pid_t pid_ = -1;
     int input_ = -1;
+    int status_ = 0;
+    bool exited_ = false;
     bool broken_ = false;
     bool finished_ = false;
     bool succeeded_ = false;

@@ -216,15 +216,21 @@ long Stream::decode(void* buffer, std::size_t bytes, const std::function<void()>
         if (waitHook)
             waitHook();
     }
-    std::lock_guard lock(mutex_);
-    const long n = readAhead_->peek(buffer, bytes);
-    if (n < 0) {
-        decodeFailed_ = true;
-        return -1;
+    std::shared_ptr<EncoderProcess> encoder;
+    long n = 0;
+    {
+        std::lock_guard lock(mutex_);
+        n = readAhead_->peek(buffer, bytes);
+        if (n < 0) {
+            decodeFailed_ = true;
+            return -1;
+        }
+        readAhead_->consume(std::size_t(n));
+        encoder = encoder_;
     }
-    readAhead_->consume(std::size_t(n));
-    if (n > 0 && encoder_)
-        encoder_->feed(buffer, std::size_t(n));
+    // Feeding may wait for a slow encoder: no lock is held, and the wait hook keeps windows alive.
+    if (n > 0 && encoder)
+        encoder->feed(buffer, std::size_t(n), waitHook);
     return n;
 }
 
@@ -234,10 +240,16 @@ void Stream::attachEncoder(std::unique_ptr<EncoderProcess> encoder)
     encoder_ = std::move(encoder);
 }
 
-std::unique_ptr<EncoderProcess> Stream::detachEncoder()
+std::shared_ptr<EncoderProcess> Stream::detachEncoder()
 {
     std::lock_guard lock(mutex_);
     return std::move(encoder_);
+}
+
+std::shared_ptr<EncoderProcess> Stream::encoder()
+{
+    std::lock_guard lock(mutex_);
+    return encoder_;
 }
 
 bool Stream::hasEncoder()

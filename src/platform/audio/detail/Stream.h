@@ -101,7 +101,8 @@ public:
     // read error or when the stream was freed during the wait. Caller's thread.
     long decode(void* buffer, std::size_t bytes, const std::function<void()>& waitHook);
     void attachEncoder(std::unique_ptr<EncoderProcess> encoder);
-    std::unique_ptr<EncoderProcess> detachEncoder();
+    std::shared_ptr<EncoderProcess> detachEncoder();
+    std::shared_ptr<EncoderProcess> encoder();  // the attached encoder, left attached; null when none
     bool hasEncoder();
 
     // --- rendering (player thread) ----------------------------------------------------------
@@ -160,7 +161,7 @@ private:
     bool renderedAll_ = false;
     std::uint64_t endOutputFrame_ = 0;
     std::vector<Sync> syncs_;
-    std::unique_ptr<EncoderProcess> encoder_;
+    std::shared_ptr<EncoderProcess> encoder_;  // shared with a decode that is feeding it
 };
 
 } // namespace bass

@@ -176,8 +176,10 @@ void SystemAudioLibrary::release(Stream& stream)
     stream.markGone();
     stream.readAhead()->requestStop();
     retired_.push_back(stream.readAhead());
+    // A stream stopped or freed under its encoder ends it (the lock is held: no wait hook, at most
+    // about 4 s); a decode feeding it sees it ended and returns.
     if (auto process = stream.detachEncoder())
-        process->finish();
+        process->end();
     sweepRetired();
 }
 

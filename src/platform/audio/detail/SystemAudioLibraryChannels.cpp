@@ -1,5 +1,6 @@
 // Channel operations: play, pause, stop, positions, attributes, notifications and decoding.
 
+#include "platform/audio/detail/EncoderProcess.h"
 #include "platform/audio/detail/SystemAudioLibraryImpl.h"
 
 namespace bass {
@@ -39,6 +40,12 @@ BOOL SystemAudioLibrary::channelStop(HSTREAM handle)
     if (!stream->isDecoding() && player_)
         player_->flushFor(stream.get());
     stream->stop(heard());
+    // Stopping a decoding stream ends its encoder (at most about 4 s, the lock held): a read that
+    // is waiting for the encoder to take its input returns, and encodeStop then reports the failure.
+    if (stream->isDecoding()) {
+        if (auto process = stream->encoder())
+            process->end();
+    }
     if (stream->autoFree()) {
         release(*stream);
         streams_.erase(handle);

@@ -106,14 +106,29 @@ HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& co
 
 BOOL SystemAudioLibrary::encodeStop(HSTREAM handle)
 {
+    std::shared_ptr<EncoderProcess> process;
+    std::shared_ptr<Stream> stream;
+    {
+        std::lock_guard lock(mutex_);
+        stream = find(handle);
+        if (!stream)
+            return 0;
+        // Left attached while it finishes, so that stopping the stream meanwhile ends it.
+        process = stream->encoder();
+        if (!process)
+            return fail(kErrHandle);
+    }
+    WaitHook hook;
+    {
+        std::lock_guard lock(hooksMutex_);
+        hook = waitHook_;
+    }
+    // The encoder finishes its file: the library's lock is not held while it is waited for, so the
+    // wait hook (and the window events it runs) may call any other operation meanwhile.
+    const bool finished = process->finish(hook);
     std::lock_guard lock(mutex_);
-    std::shared_ptr<Stream> stream = find(handle);
-    if (!stream)
-        return 0;
-    std::unique_ptr<EncoderProcess> process = stream->detachEncoder();
-    if (!process)
-        return fail(kErrHandle);
-    if (!process->finish()) {
+    stream->detachEncoder();
+    if (!finished) {
         // Kept for the next error query even if other calls succeed in between.
         pendingError_ = kErrCreate;
         return fail(kErrCreate);
