@@ -11,7 +11,7 @@ namespace bench {
 struct ChildResult {
     int exitStatus = -1;
     double wallSeconds = 0;
-    double cpuSeconds = 0;   // user + system of the child
+    double cpuSeconds = 0; // user + system of the child
     long peakResidentKb = 0;
 };
 

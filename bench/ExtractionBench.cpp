@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         bench::runProgram(peer, {"cd-paranoia", "-B", "-q", "-d", (image / "bench.cue").string()});
 
     std::printf("  library (decode streams -> WAV): %6.1f s, %5.1fx real time, CPU %5.1f s, peak RSS %ld KB, exit %d\n",
-                mine.wallSeconds, audioSeconds / mine.wallSeconds, mine.cpuSeconds, mine.peakResidentKb, mine.exitStatus);
+                mine.wallSeconds, audioSeconds / mine.wallSeconds, mine.cpuSeconds, mine.peakResidentKb,
+                mine.exitStatus);
     std::printf("  cd-paranoia -B -d image.cue:     %6.1f s, %5.1fx real time, CPU %5.1f s, peak RSS %ld KB, exit %d\n",
                 theirs.wallSeconds, audioSeconds / theirs.wallSeconds, theirs.cpuSeconds, theirs.peakResidentKb,
                 theirs.exitStatus);

@@ -78,7 +78,8 @@ std::string msf(std::size_t sectors)
 }
 
 // The peer's second step: the decoded WAV cut at the track starts into one WAV file per track.
-int splitWav(const std::string& wav, const std::vector<std::size_t>& starts, std::size_t total, const std::string& outputFolder)
+int splitWav(const std::string& wav, const std::vector<std::size_t>& starts, std::size_t total,
+             const std::string& outputFolder)
 {
     std::ifstream in(wav, std::ios::binary);
     in.seekg(44);
@@ -135,8 +136,8 @@ int main(int argc, char** argv)
 
     std::printf("Rip of a %zu-minute FLAC + cue image to WAV, %zu tracks (2 cores shared machine)\n", minutes, kTracks);
     writeMusicWav((root / "source.wav").string(), total);
-    const bench::ChildResult encode =
-        bench::runProgram(root, {"flac", "-s", "-5", "-f", "-o", (image / "album.flac").string(), (root / "source.wav").string()});
+    const bench::ChildResult encode = bench::runProgram(
+        root, {"flac", "-s", "-5", "-f", "-o", (image / "album.flac").string(), (root / "source.wav").string()});
     std::filesystem::remove(root / "source.wav");
     if (encode.exitStatus != 0) {
         std::fprintf(stderr, "flac could not encode the image\n");
@@ -145,23 +146,26 @@ int main(int argc, char** argv)
     const std::vector<std::size_t> starts = trackStarts(total);
     {
         std::ofstream sheet(image / "album.cue", std::ios::binary);
-        sheet << "REM COMMENT \"benchmark\"\r\nPERFORMER \"Bench\"\r\nTITLE \"Seventy-Four\"\r\nFILE \"album.flac\" WAVE\r\n";
+        sheet << "REM COMMENT \"benchmark\"\r\nPERFORMER \"Bench\"\r\nTITLE \"Seventy-Four\"\r\nFILE \"album.flac\" "
+                 "WAVE\r\n";
         for (std::size_t t = 0; t < starts.size(); ++t)
             sheet << "  TRACK " << (t < 9 ? "0" : "") << t + 1 << " AUDIO\r\n    INDEX 01 " << msf(starts[t]) << "\r\n";
     }
 
     const bench::ChildResult mine = bench::runInChild([&] { return bench::ripAllTracksToWav(image, ours); });
-    const bench::ChildResult decode =
-        bench::runProgram(peer, {"flac", "-d", "-s", "-f", "-o", (peer / "album.wav").string(), (image / "album.flac").string()});
+    const bench::ChildResult decode = bench::runProgram(
+        peer, {"flac", "-d", "-s", "-f", "-o", (peer / "album.wav").string(), (image / "album.flac").string()});
     const bench::ChildResult split =
         bench::runInChild([&] { return splitWav((peer / "album.wav").string(), starts, total, peer.string()); });
     const double peerWall = decode.wallSeconds + split.wallSeconds;
 
-    std::printf("  library (FLAC image -> WAV, paranoia): %6.1f s, %6.1fx real time, CPU %5.1f s, peak RSS %ld KB, exit %d\n",
-                mine.wallSeconds, audioSeconds / mine.wallSeconds, mine.cpuSeconds, mine.peakResidentKb, mine.exitStatus);
-    std::printf("  flac -d + split:                       %6.1f s, %6.1fx real time, CPU %5.1f s (decode %.1f s, split %.1f s), exit %d/%d\n",
-                peerWall, audioSeconds / peerWall, decode.cpuSeconds + split.cpuSeconds, decode.wallSeconds, split.wallSeconds,
-                decode.exitStatus, split.exitStatus);
+    std::printf(
+        "  library (FLAC image -> WAV, paranoia): %6.1f s, %6.1fx real time, CPU %5.1f s, peak RSS %ld KB, exit %d\n",
+        mine.wallSeconds, audioSeconds / mine.wallSeconds, mine.cpuSeconds, mine.peakResidentKb, mine.exitStatus);
+    std::printf("  flac -d + split:                       %6.1f s, %6.1fx real time, CPU %5.1f s (decode %.1f s, split "
+                "%.1f s), exit %d/%d\n",
+                peerWall, audioSeconds / peerWall, decode.cpuSeconds + split.cpuSeconds, decode.wallSeconds,
+                split.wallSeconds, decode.exitStatus, split.exitStatus);
     std::printf("  speed ratio library / peer: %.2f; tracks identical: %s\n", peerWall / mine.wallSeconds,
                 sameFiles(ours, peer) ? "yes" : "NO");
     std::filesystem::remove_all(root);

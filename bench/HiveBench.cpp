@@ -58,8 +58,8 @@ int main()
     const double empty = readSettings(1);
     QByteArray large = settings;
     for (int key = 0; key < 5000; ++key)
-        large += "\n[HKEY_LOCAL_MACHINE\\Software\\Someone Else\\Key " + QByteArray::number(key) + "]\n"
-                 + "\"Data\"=\"" + QByteArray(160, 'x') + "\"\n";
+        large += "\n[HKEY_LOCAL_MACHINE\\Software\\Someone Else\\Key " + QByteArray::number(key) + "]\n" + "\"Data\"=\""
+            + QByteArray(160, 'x') + "\"\n";
     write(large);
     const double big = readSettings(1);
     const double bigAgain = readSettings(1);

@@ -24,7 +24,7 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -36,7 +36,8 @@ int main()
     if (!mkdtemp(pattern))
         return 1;
     const std::filesystem::path root = pattern;
-    std::ofstream(root / ".asoundrc") << "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" format \"raw\" }\n";
+    std::ofstream(root / ".asoundrc")
+        << "pcm.!default { type file slave.pcm \"null\" file \"/dev/null\" format \"raw\" }\n";
     setenv("HOME", root.c_str(), 1);
 
     discgen::DiscContent disc;
@@ -55,11 +56,14 @@ int main()
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
-    library->channelSetSync(stream, kSyncEnd, 0, [&](HSYNC, DWORD, DWORD, DWORD) {
-        std::lock_guard lock(mutex);
-        done = true;
-        ended.notify_all();
-    }, 0);
+    library->channelSetSync(
+        stream, kSyncEnd, 0,
+        [&](HSYNC, DWORD, DWORD, DWORD) {
+            std::lock_guard lock(mutex);
+            done = true;
+            ended.notify_all();
+        },
+        0);
     const double cpuBefore = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     library->streamPlay(stream, 1, 0);
@@ -70,8 +74,8 @@ int main()
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuBefore;
     library->free();
-    std::printf("Playback of %.1f s of audio took %.2f s (real-time pacing), CPU %.3f s = %.2f %% of one core\n", seconds,
-                wall, cpu, 100.0 * cpu / wall);
+    std::printf("Playback of %.1f s of audio took %.2f s (real-time pacing), CPU %.3f s = %.2f %% of one core\n",
+                seconds, wall, cpu, 100.0 * cpu / wall);
     std::filesystem::remove_all(root);
     return 0;
 }

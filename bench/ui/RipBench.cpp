@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     std::string pipeline;
     for (std::size_t t = 1; t <= kTracks; ++t)
         pipeline += "cd-paranoia -q -d '" + cue + "' " + std::to_string(t) + " - | lame --quiet -b 128 - TRACK"
-                    + std::to_string(t) + ".mp3 && ";
+            + std::to_string(t) + ".mp3 && ";
     pipeline += "true";
     const auto peerMp3 = bench::runProgram(fresh("peer-mp3").string(), {"sh", "-c", pipeline});
     report("Tamberlyn iPod Default rip (lame)", ourMp3, audioSeconds);

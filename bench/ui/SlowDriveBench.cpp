@@ -8,8 +8,8 @@
 // Usage: tamberlyn-slow-drive-bench
 
 #include "app/frmMain.h"
-#include "platform/audio/detail/SimulatedDrive.h"
 #include "platform/audio/SystemAudioLibrary.h"
+#include "platform/audio/detail/SimulatedDrive.h"
 #include "rip/frmRipp.h"
 
 #include <QApplication>
@@ -38,7 +38,8 @@ RipResult ripDemoDisc(const std::string& profile)
 {
     QTemporaryDir drives, output;
     for (const auto& entry : std::filesystem::directory_iterator(kDemoDisc))
-        std::filesystem::copy_file(entry.path(), std::filesystem::path(drives.path().toStdString()) / entry.path().filename());
+        std::filesystem::copy_file(entry.path(),
+                                   std::filesystem::path(drives.path().toStdString()) / entry.path().filename());
     std::ofstream(drives.filePath("Tamberlyn Demo Disc.drive.json").toStdString()) << profile;
 
     RipResult result;
@@ -64,7 +65,8 @@ RipResult ripDemoDisc(const std::string& profile)
         tick.start();
         ripping.RunRipJob();
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.driveSeconds = std::chrono::duration<double>(bass::cd::SimulatedDrive::totalBusyTime() - driveBefore).count();
+        result.driveSeconds =
+            std::chrono::duration<double>(bass::cd::SimulatedDrive::totalBusyTime() - driveBefore).count();
     }
     bass::installAudioLibrary(previous);
     return result;
@@ -85,8 +87,8 @@ int main(int argc, char** argv)
     // A stall of 2 s at every 750th sector (10 s of audio).
     std::string faults;
     for (int sector = 375; sector < 5000; sector += 750)
-        faults += std::string(faults.empty() ? "" : ", ") + "{ \"from\": " + std::to_string(sector) + ", \"to\": "
-                  + std::to_string(sector) + ", \"stall_ms\": 2000 }";
+        faults += std::string(faults.empty() ? "" : ", ") + "{ \"from\": " + std::to_string(sector)
+            + ", \"to\": " + std::to_string(sector) + ", \"stall_ms\": 2000 }";
     const RipResult stalling = ripDemoDisc("{ \"faults\": [ " + faults + " ] }");
     std::printf("drive stalling 2 s every 10 s: ripped in %.2f s (stalls %.1f s); longest gap between two poll "
                 "ticks %lld ms\n",

@@ -6,8 +6,8 @@
 namespace app {
 
 struct AudioOutputFailure {
-    QString text;  // line breaks as CR LF
-    bool goesOn;   // true: start-up continues after the box; false: the program ends
+    QString text; // line breaks as CR LF
+    bool goesOn; // true: start-up continues after the box; false: the program ends
 };
 
 // Box title and icon are the same for every code: "Digital output", critical.

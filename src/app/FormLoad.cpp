@@ -57,8 +57,8 @@ bool frmMain::Load()
     LayoutMainWindow();
     // Without its face the window is black and has no controls at all: say why, then close.
     if (const QString fault = faceFault(programFolder_, *Flash); !fault.isEmpty()) {
-        platform::showMessageBox({fault, platform::kApplicationTitle, platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok});
+        platform::showMessageBox(
+            {fault, platform::kApplicationTitle, platform::MessageIcon::Critical, platform::MessageButtons::Ok});
         return false;
     }
     reportBrokenSettings();
@@ -79,7 +79,7 @@ bool frmMain::Load()
     LoadWMAEncoderRates();
     WmaTagNames = app::makeWmaTagNames();
     trackPanel.SliderVolume->setValue(-bass::BASS_GetVolume());
-    SliderVolume_Change();  // the label shows the volume even when the value did not change
+    SliderVolume_Change(); // the label shows the volume even when the value did not change
     platform::DisableSliderTooltip(trackPanel.SliderBalance);
     platform::DisableSliderTooltip(trackPanel.SliderPosition);
     platform::DisableSliderTooltip(trackPanel.SliderVolume);

@@ -4,8 +4,8 @@
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/movie/MovieControl.h"
-#include "platform/shell/DesktopShell.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/DesktopShell.h"
 #include "platform/window/WindowDrag.h"
 #include "settings/modSettings.h"
 
@@ -122,10 +122,9 @@ void apply(frmMain& w)
         platform::showMessageBox({QStringLiteral("Settings have been saved."), QStringLiteral("Done"),
                                   platform::MessageIcon::Information, platform::MessageButtons::Ok});
     } else {
-        platform::showMessageBox({QStringLiteral("Settings could not be saved.\r\n")
-                                      + winreg::hivePath(winreg::HKEY_LOCAL_MACHINE),
-                                  QStringLiteral("Error"), platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok});
+        platform::showMessageBox(
+            {QStringLiteral("Settings could not be saved.\r\n") + winreg::hivePath(winreg::HKEY_LOCAL_MACHINE),
+             QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok});
     }
     w.repaint();
 }

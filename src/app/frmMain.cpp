@@ -52,8 +52,8 @@ void frmMain::createSubsystems()
     driveList_ = std::make_unique<cd::DriveList>(
         state, cdDrivePanel, commandButtons, *trackList_,
         cd::DriveList::Playback{[this](int track) { PlayTrack(track); }, [this] { FadeOutPlayback(); }});
-    statusPoll_ = std::make_unique<cd::StatusPoll>(state, cdDrivePanel, trackPanel, *trackList_, prgRipper,
-                                                   *tmrPlaybackPosition);
+    statusPoll_ =
+        std::make_unique<cd::StatusPoll>(state, cdDrivePanel, trackPanel, *trackList_, prgRipper, *tmrPlaybackPosition);
 }
 
 rip::RipWindowParts frmMain::ripWindowParts()

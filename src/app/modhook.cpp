@@ -54,12 +54,9 @@ bool HookWindowProc(QObject*, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
-    case QEvent::KeyPress:
-        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
-    default:
-        return false;
+    case QEvent::MouseButtonDblClick: return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    case QEvent::KeyPress: return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+    default: return false;
     }
 }
 

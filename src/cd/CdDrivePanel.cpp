@@ -52,8 +52,8 @@ void CdDrivePanel::build(QWidget* window, const platform::Twips& tw)
     lblMaxReadSpeedCaption = SCLabel::place(frCDInfo, QStringLiteral("Maximum read speed"),
                                             tw.rect(225, 4680, 1800, 300), "lblMaxReadSpeedCaption");
     lblMaxReadSpeed = SCLabel::place(frCDInfo, QString(), tw.rect(2070, 4680, 1500, 300), "lblMaxReadSpeed");
-    lblCacheSizeCaption = SCLabel::place(frCDInfo, QStringLiteral("Drive's cache size"),
-                                         tw.rect(3825, 4680, 1800, 300), "lblCacheSizeCaption");
+    lblCacheSizeCaption = SCLabel::place(frCDInfo, QStringLiteral("Drive's cache size"), tw.rect(3825, 4680, 1800, 300),
+                                         "lblCacheSizeCaption");
     lblCacheSize = SCLabel::place(frCDInfo, QString(), tw.rect(5670, 4680, 1500, 300), "lblCacheSize");
 }
 

@@ -18,7 +18,7 @@ inline constexpr int kBoxDriveIsOpen = 14;
 struct CdDrivePanel {
     QGroupBox* frCDInfo = nullptr;
     platform::SortedComboBox* cmbCDDrives = nullptr;
-    QGroupBox* Frame1 = nullptr;  // disabled: the boxes only display
+    QGroupBox* Frame1 = nullptr; // disabled: the boxes only display
     std::array<QCheckBox*, kCapabilityBoxCount> chkRWFlags{};
     SCLabel* lblMaxReadSpeedCaption = nullptr;
     SCLabel* lblMaxReadSpeed = nullptr;

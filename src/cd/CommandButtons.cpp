@@ -10,10 +10,10 @@ void CommandButtons::build(QWidget* window, const platform::Twips& tw)
         int top;
     };
     static constexpr Design kButtons[] = {
-        {kButtonPlay, "&Play", 2250},     {kButtonPauseResume, "P&ause/Resume", 2580},
-        {kButtonStop, "&Stop", 2910},     {kButtonFadeOut, "&Fade Out", 3480},
-        {kButtonLock, "&Lock", 4080},     {kButtonUnlock, "&Unlock", 4410},
-        {kButtonOpen, "&Open", 4950},     {kButtonClose, "&Close", 5280},
+        {kButtonPlay, "&Play", 2250}, {kButtonPauseResume, "P&ause/Resume", 2580},
+        {kButtonStop, "&Stop", 2910}, {kButtonFadeOut, "&Fade Out", 3480},
+        {kButtonLock, "&Lock", 4080}, {kButtonUnlock, "&Unlock", 4410},
+        {kButtonOpen, "&Open", 4950}, {kButtonClose, "&Close", 5280},
     };
     for (const Design& design : kButtons) {
         auto* button = new QPushButton(QString::fromLatin1(design.caption), window);

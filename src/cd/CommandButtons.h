@@ -9,10 +9,16 @@
 namespace cd {
 
 enum CommandButton {
-    kButtonPlay = 0, kButtonPauseResume = 1, kButtonStop = 2, kButtonLock = 3,
-    kButtonUnlock = 4, kButtonOpen = 5, kButtonClose = 6, kButtonFadeOut = 8,
+    kButtonPlay = 0,
+    kButtonPauseResume = 1,
+    kButtonStop = 2,
+    kButtonLock = 3,
+    kButtonUnlock = 4,
+    kButtonOpen = 5,
+    kButtonClose = 6,
+    kButtonFadeOut = 8,
 };
-inline constexpr int kCommandButtonSlots = 9;  // index 7 does not exist
+inline constexpr int kCommandButtonSlots = 9; // index 7 does not exist
 
 struct CommandButtons {
     std::array<QPushButton*, kCommandButtonSlots> cmdButton{};

@@ -86,7 +86,7 @@ void StatusPoll::tick()
             return int(shared::roundHalfEven(double(bass::BASS_ChannelBytes2Seconds(state_.PlaybackChannel, bytes))));
         };
         trackPanel_.lblTrackPosition->setCaption(cd::Seconds2HMS(seconds(position)) + QStringLiteral(" / ")
-                                                + cd::Seconds2HMS(seconds(length)));
+                                                 + cd::Seconds2HMS(seconds(length)));
     } catch (const std::exception&) {
         // A failing tick switches the poll off for the rest of the run, silently.
         timer_.stop();

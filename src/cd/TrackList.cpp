@@ -15,7 +15,7 @@ constexpr double kBytesPerSecond = 176400.0;
 constexpr int kTrackRole = Qt::UserRole;
 
 const char* const kEnableFlags[] = {
-    "_root.PlayEnabled", "_root.PreviousEnabled", "_root.NextEnabled", "_root.BeginEnabled",
+    "_root.PlayEnabled", "_root.PreviousEnabled", "_root.NextEnabled",  "_root.BeginEnabled",
     "_root.EndEnabled",  "_root.StopEnabled",     "_root.PauseEnabled",
 };
 
@@ -25,7 +25,8 @@ void addTrackRow(QTreeWidget* list, int track, int lengthBytes)
 {
     const int seconds = int(shared::roundHalfEven(double(lengthBytes) / kBytesPerSecond));
     auto* item = new QTreeWidgetItem(list);
-    item->setText(cd::kColumnTrack, QStringLiteral("Track ") + QStringLiteral("%1").arg(track + 1, 2, 10, QLatin1Char('0')));
+    item->setText(cd::kColumnTrack,
+                  QStringLiteral("Track ") + QStringLiteral("%1").arg(track + 1, 2, 10, QLatin1Char('0')));
     item->setText(cd::kColumnType, QStringLiteral("Audio"));
     item->setText(cd::kColumnDuration, cd::Seconds2HMS(seconds));
     item->setTextAlignment(cd::kColumnDuration, Qt::AlignCenter);
@@ -67,7 +68,7 @@ void TrackList::RefreshTrackList()
     const auto drive = bass::DWORD(state_.DriveIndex);
     const int trackCount = bass::BASS_CD_IsReady(drive) ? bass::BASS_CD_GetTracks(drive) : -1;
     if (trackCount == -1) {
-        cdTextErrorShown_ = false;  // no disc: the next one may report its CD-TEXT again
+        cdTextErrorShown_ = false; // no disc: the next one may report its CD-TEXT again
     } else if (const char* block = bass::BASS_CD_GetID(drive, bass::kCdIdText)) {
         LoadTrackListFromCDText(block, trackCount);
     } else {

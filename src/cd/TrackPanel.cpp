@@ -5,14 +5,14 @@
 namespace cd {
 namespace {
 
-SCLabel* label(QWidget* parent, const char* name, const QString& caption, const platform::Twips& tw,
-               int left, int top, int width, int height)
+SCLabel* label(QWidget* parent, const char* name, const QString& caption, const platform::Twips& tw, int left, int top,
+               int width, int height)
 {
     return SCLabel::place(parent, caption, tw.rect(left, top, width, height), name);
 }
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name, const platform::Twips& tw, int left, int top,
-                       int width, int height)
+QLineEdit* readOnlyBox(QWidget* parent, const char* name, const platform::Twips& tw, int left, int top, int width,
+                       int height)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -22,8 +22,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name, const platform::Twips&
 }
 
 platform::ValueTipSlider* slider(QWidget* parent, const char* name, Qt::Orientation orientation, int minimum,
-                                 int maximum, const platform::Twips& tw, int left, int top, int width,
-                                 int height)
+                                 int maximum, const platform::Twips& tw, int left, int top, int width, int height)
 {
     auto* result = new platform::ValueTipSlider(orientation, parent);
     result->setObjectName(QString::fromLatin1(name));
@@ -61,9 +60,9 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     lblVolume = label(frMain, "lblVolume", QString(), tw, 6690, 870, 630, 450);
     lblVolume->setWordWrap(false);
     lblVolume->resize(frMain->width() - lblVolume->x(), lblVolume->height());
-    SCLabel8 = label(frMain, "SCLabel8",
-                     QStringLiteral("Check the tracks that you want to extract, Double click to play"), tw,
-                     180, 1575, 4560, 225);
+    SCLabel8 =
+        label(frMain, "SCLabel8", QStringLiteral("Check the tracks that you want to extract, Double click to play"), tw,
+              180, 1575, 4560, 225);
 
     lsTracks = new QTreeWidget(frMain);
     lsTracks->setObjectName(QStringLiteral("lsTracks"));
@@ -84,8 +83,8 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     lsTracks->headerItem()->setTextAlignment(kColumnDuration, Qt::AlignCenter);
 
     lblNoTracks = label(frMain, "lblNoTracks",
-                        QStringLiteral("If no tracks listed, You can change the CD drive from the settings tab."),
-                        tw, 225, 4260, 7110, 195);
+                        QStringLiteral("If no tracks listed, You can change the CD drive from the settings tab."), tw,
+                        225, 4260, 7110, 195);
 }
 
 } // namespace cd

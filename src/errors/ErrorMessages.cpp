@@ -21,9 +21,8 @@ QString routineErrorText(const QVariant& module, const QVariant& routine, const 
 void ShowRoutineError(const QVariant& module, const QVariant& routine, const QVariant& number,
                       const QVariant& description)
 {
-    platform::showMessageBox({routineErrorText(module, routine, number, description),
-                              platform::kApplicationTitle, platform::MessageIcon::None,
-                              platform::MessageButtons::Ok});
+    platform::showMessageBox({routineErrorText(module, routine, number, description), platform::kApplicationTitle,
+                              platform::MessageIcon::None, platform::MessageButtons::Ok});
 }
 
 QString errorCodeText(const QString& message, int code)
@@ -35,8 +34,8 @@ QString errorCodeText(const QString& message, int code)
 
 void ShowErrorCode(const QString& message, int code)
 {
-    platform::showMessageBox({errorCodeText(message, code), QStringLiteral("Error"),
-                              platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+    platform::showMessageBox({errorCodeText(message, code), QStringLiteral("Error"), platform::MessageIcon::Critical,
+                              platform::MessageButtons::Ok});
 }
 
 QString BassErrorText(int code)

@@ -7,10 +7,13 @@
 
 namespace platform {
 
-template <class Interface>
+template<class Interface>
 class Replaceable {
 public:
-    explicit Replaceable(Interface& fallback) : fallback_(fallback) {}
+    explicit Replaceable(Interface& fallback)
+        : fallback_(fallback)
+    {
+    }
 
     Interface& get() const { return installed_ ? *installed_ : fallback_; }
     // Installs `service` (not owned; nullptr restores the fallback) and returns the previous one.
@@ -22,10 +25,13 @@ private:
 };
 
 // Installs a service for the lifetime of this object and restores the previous one afterwards.
-template <class Interface, Interface* (*InstallFunction)(Interface*)>
+template<class Interface, Interface* (*InstallFunction)(Interface*)>
 class ScopedInstall {
 public:
-    explicit ScopedInstall(Interface& service) : previous_(InstallFunction(&service)) {}
+    explicit ScopedInstall(Interface& service)
+        : previous_(InstallFunction(&service))
+    {
+    }
     ~ScopedInstall() { InstallFunction(previous_); }
     ScopedInstall(const ScopedInstall&) = delete;
     ScopedInstall& operator=(const ScopedInstall&) = delete;

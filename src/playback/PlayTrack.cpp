@@ -20,7 +20,7 @@ void Playback::PlayTrack(int track)
 {
     bass::BASS_ChannelStop(state_.PlaybackChannel);
     state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(track),
-                                                 bass::kStreamPlayAutoFreeReplace);
+                                                        bass::kStreamPlayAutoFreeReplace);
     bass::BASS_ChannelSetAttributes(state_.PlaybackChannel, -1, std::abs(panel_.SliderVolume->value()), -101);
     bass::BASS_StreamPlay(state_.PlaybackChannel, 1, 0);
     bass::BASS_ChannelSetSync(state_.PlaybackChannel, bass::kSyncEnd, 0, TrackEndSync(*this), bass::DWORD(track));

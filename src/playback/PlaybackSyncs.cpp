@@ -10,7 +10,8 @@ namespace {
 
 // Runs `work` on the user-interface thread if the player still exists then. The call is queued to
 // the application object, which outlives every player.
-template <class Work> void onUserInterfaceThread(const QPointer<Playback>& player, Work work)
+template<class Work>
+void onUserInterfaceThread(const QPointer<Playback>& player, Work work)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -11,7 +11,8 @@ namespace {
 
 // Connects `handler` to the user moving the slider's thumb (mouse or keyboard); the slider's
 // position is already the new one when it runs.
-template <class Handler> void onScroll(QAbstractSlider* slider, QObject* context, Handler handler)
+template<class Handler>
+void onScroll(QAbstractSlider* slider, QObject* context, Handler handler)
 {
     QObject::connect(slider, &QAbstractSlider::actionTriggered, context, [slider, handler](int) {
         slider->setValue(slider->sliderPosition());
@@ -42,13 +43,15 @@ bool Playback::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseButtonRelease) {
             state_.SeekDragging = false;
             // The click seeks once the slider has taken the release.
-            QMetaObject::invokeMethod(this, [this] { SliderPosition_Click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { SliderPosition_Click(); }, Qt::QueuedConnection);
         }
     }
     if (watched == panel_.lsTracks->viewport() && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // Played once the list has taken the click and moved its selection.
-        QMetaObject::invokeMethod(this, [this] { lsTracks_DblClick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { lsTracks_DblClick(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

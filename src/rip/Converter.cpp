@@ -83,7 +83,7 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
         }
     }
 
-    bass::SetReadWaitHook([] { QCoreApplication::processEvents(); });  // as the program runs otherwise
+    bass::SetReadWaitHook([] { QCoreApplication::processEvents(); }); // as the program runs otherwise
 
     if (stopSent) {
         // Cut short by Stop: the encoder was ended with the stream; nothing to report.

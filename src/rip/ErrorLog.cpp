@@ -22,8 +22,9 @@ bool appendLine(const QString& path, const QByteArray& line)
 QString errorLogLine(const QDateTime& when, int code, const QString& origFile)
 {
     return when.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
-        + QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + errors::BassErrorText(code) + QLatin1Char(' ') + QString::number(code)
+        + QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + errors::BassErrorText(code)
+        + QLatin1Char(' ')
+        + QString::number(code)
         // "occured" and "Velmora" (sic): the fixed line that Errors.log files and their readers rely on.
         + QStringLiteral(" occured when Velmora tried to play/convert: ") + origFile;
 }
@@ -38,7 +39,8 @@ QString errorLogStateFolder()
 
 QString appendErrorLog(const QString& programFolder, int code, const QString& origFile)
 {
-    const QByteArray line = (errorLogLine(QDateTime::currentDateTime(), code, origFile) + QStringLiteral("\r\n")).toUtf8();
+    const QByteArray line =
+        (errorLogLine(QDateTime::currentDateTime(), code, origFile) + QStringLiteral("\r\n")).toUtf8();
     const QString inProgramFolder = programFolder + QStringLiteral("/Errors.log");
     if (appendLine(inProgramFolder, line))
         return inProgramFolder;

@@ -26,7 +26,7 @@ qint64 writeAll(QFileDevice& file, const char* data, qint64 bytes)
     while (done < bytes) {
         const qint64 written = file.write(data + done, bytes - done);
         if (written <= 0)
-            break;  // the error, if any, is the file's
+            break; // the error, if any, is the file's
         done += written;
     }
     return done;

@@ -10,15 +10,21 @@
 namespace rip {
 
 // Traits: `Handle`, the value that means "nothing" (`none`) and how a held handle is given back.
-template <class Traits>
+template<class Traits>
 class Owner {
 public:
     using Handle = typename Traits::Handle;
 
     Owner() = default;
-    explicit Owner(Handle handle) : handle_(handle) {}
+    explicit Owner(Handle handle)
+        : handle_(handle)
+    {
+    }
     ~Owner() { reset(); }
-    Owner(Owner&& other) noexcept : handle_(std::exchange(other.handle_, Traits::none)) {}
+    Owner(Owner&& other) noexcept
+        : handle_(std::exchange(other.handle_, Traits::none))
+    {
+    }
     Owner& operator=(Owner&& other) noexcept
     {
         if (this != &other) {
@@ -62,7 +68,7 @@ struct WmaEncoderTraits {
 };
 
 struct DoorLockTraits {
-    using Handle = int;  // the library's drive number; 0 is a drive
+    using Handle = int; // the library's drive number; 0 is a drive
     static constexpr Handle none = -1;
     static void release(Handle drive) { bass::BASS_CD_Door(bass::DWORD(drive), bass::kDoorUnlock); }
 };

@@ -23,10 +23,8 @@ TrackStep stepFor(const RipPlan& plan, int track)
     case RipFormat::Ipod:
         // The iPod preset: MP3 at a constant 128 kbit/s whatever the MP3 panel says.
         return {Extractor::CommandLine, QStringLiteral("MP3C"), QStringLiteral("128"), stem + QStringLiteral(".mp3")};
-    case RipFormat::Mp3:
-        return {Extractor::CommandLine, plan.encoderKey, plan.bitrate, stem + QStringLiteral(".mp3")};
-    case RipFormat::Ogg:
-        return {Extractor::CommandLine, plan.encoderKey, plan.bitrate, stem + QStringLiteral(".ogg")};
+    case RipFormat::Mp3: return {Extractor::CommandLine, plan.encoderKey, plan.bitrate, stem + QStringLiteral(".mp3")};
+    case RipFormat::Ogg: return {Extractor::CommandLine, plan.encoderKey, plan.bitrate, stem + QStringLiteral(".ogg")};
     default: return {};
     }
 }

@@ -13,15 +13,15 @@ namespace rip {
 enum class RipFormat { Ipod = 0, Wav = 1, Wma = 2, Mp3 = 3, Ogg = 4, None = -1 };
 
 struct RipPlan {
-    QString folder;            // the output folder as typed; files are folder + "/TRACK<n>.<ext>"
+    QString folder; // the output folder as typed; files are folder + "/TRACK<n>.<ext>"
     RipFormat format = RipFormat::None;
-    bool constantBitrate = true;  // MP3 and OGG: constant (CBR) or average/variable bit rate
-    QString bitrate;           // MP3 and OGG: kbit/s as digits ("128"); "0" when no rate is chosen
-    int wmaBitrate = 0;        // WMA: bit/s, as the encoder lists them
-    QString encoderKey;        // MP3 and OGG (and iPod): "MP3C", "MP3V", "OGGC" or "OGGV"
+    bool constantBitrate = true; // MP3 and OGG: constant (CBR) or average/variable bit rate
+    QString bitrate; // MP3 and OGG: kbit/s as digits ("128"); "0" when no rate is chosen
+    int wmaBitrate = 0; // WMA: bit/s, as the encoder lists them
+    QString encoderKey; // MP3 and OGG (and iPod): "MP3C", "MP3V", "OGGC" or "OGGV"
     bool writeWmaTags = false; // WMA: the tags below are written
     std::array<QString, 8> wmaTagNames;
-    std::array<QString, 8> wmaTagTexts;  // an empty text writes no tag
+    std::array<QString, 8> wmaTagTexts; // an empty text writes no tag
 };
 
 // Which extractor one track goes through.
@@ -29,9 +29,9 @@ enum class Extractor { None, Wav, Wma, CommandLine };
 
 struct TrackStep {
     Extractor extractor = Extractor::None;
-    QString encoderKey;  // CommandLine only
-    QString bitrate;     // CommandLine only, kbit/s
-    QString outFile;     // CommandLine only: the file the encoder writes
+    QString encoderKey; // CommandLine only
+    QString bitrate; // CommandLine only, kbit/s
+    QString outFile; // CommandLine only: the file the encoder writes
 };
 
 // The encoder key of a format with a command-line encoder: iPod is MP3 at a constant rate; empty

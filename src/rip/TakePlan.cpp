@@ -13,10 +13,12 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     plan.format = selected >= 0 && selected < settings::kFormatCount ? RipFormat(selected) : RipFormat::None;
     if (plan.format == RipFormat::Mp3) {
         plan.constantBitrate = format.optMP3CBR->isChecked();
-        plan.bitrate = bitrateText((plan.constantBitrate ? format.cmbMP3CBitrate : format.cmbMP3VBitrate)->currentText());
+        plan.bitrate =
+            bitrateText((plan.constantBitrate ? format.cmbMP3CBitrate : format.cmbMP3VBitrate)->currentText());
     } else if (plan.format == RipFormat::Ogg) {
         plan.constantBitrate = format.optOGGCBR->isChecked();
-        plan.bitrate = bitrateText((plan.constantBitrate ? format.cmbOGGCBitrate : format.cmbOGGVBitrate)->currentText());
+        plan.bitrate =
+            bitrateText((plan.constantBitrate ? format.cmbOGGCBitrate : format.cmbOGGVBitrate)->currentText());
     }
     plan.encoderKey = encoderKeyFor(plan.format, plan.constantBitrate);
     if (format.cmbWMAEncodingBitrate->currentIndex() >= 0)

@@ -21,7 +21,8 @@ namespace rip {
 TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
 {
     const DoorLock door = lockDoor(state_.DriveIndex);
-    state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
+    state_.PlaybackChannel =
+        bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
     if (state_.PlaybackChannel == 0) {
         errors::ShowErrorCode(QStringLiteral("Unable to Create CD Stream!"), bass::BASS_ErrorGetCode());
         return {};
@@ -60,7 +61,8 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
         }
         if (!bass::BASS_WMA_EncodeWrite(encoder.get(), buffer.data(), bass::DWORD(delivered))) {
             // "occured" (sic): fixed text, as above.
-            errors::ShowErrorCode(QStringLiteral("An error occured while encoding WMA data."), bass::BASS_ErrorGetCode());
+            errors::ShowErrorCode(QStringLiteral("An error occured while encoding WMA data."),
+                                  bass::BASS_ErrorGetCode());
             completed = false;
             break;
         }

@@ -19,7 +19,7 @@ frmRipp::frmRipp(const rip::RipWindowParts& parts)
     setWindowTitle(QStringLiteral("Ripping In Progress..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(kOuterSize);  // until the window manager tells the frame's size
+    setFixedSize(kOuterSize); // until the window manager tells the frame's size
     setStyleSheet(parts_.styleSheet);
     createControls();
     Form_Load();
@@ -28,7 +28,7 @@ frmRipp::frmRipp(const rip::RipWindowParts& parts)
 frmRipp::~frmRipp()
 {
     parts_.progress = nullptr;
-    parts_.state.CancelRequested = false;  // a Stop that no extractor saw must not cut the next job short
+    parts_.state.CancelRequested = false; // a Stop that no extractor saw must not cut the next job short
     parts_.state.Ripping = false;
 }
 
@@ -86,7 +86,7 @@ void frmRipp::createControls()
     tmrRipp->setObjectName(QStringLiteral("tmrRipp"));
     tmrRipp->setInterval(1000);
     connect(tmrRipp, &QTimer::timeout, this, [this] {
-        tmrRipp->stop();  // once only
+        tmrRipp->stop(); // once only
         RunRipJob();
     });
 }
@@ -130,7 +130,7 @@ void frmRipp::cmdStop_Click()
 void frmRipp::RunRipJob()
 {
     if (started_)
-        return;  // once per window
+        return; // once per window
     started_ = true;
     for (int pump = 0; pump < 5; ++pump)
         QCoreApplication::processEvents();
@@ -162,7 +162,8 @@ void frmRipp::RunRipJob()
             break;
         if (item->checkState(cd::kColumnTrack) != Qt::Checked)
             continue;
-        lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(parts_.tracks.trackOfRow(row) + 1));
+        lblRip->setCaption(QStringLiteral("Ripping Track Number:")
+                           + QString::number(parts_.tracks.trackOfRow(row) + 1));
         const rip::TrackResult result = parts_.extractors.extract(parts_.tracks.trackOfRow(row), plan);
         if (result.completed)
             ++ripped;
@@ -180,8 +181,8 @@ void frmRipp::RunRipJob()
     QString text = QString::number(ripped) + QStringLiteral(" Tracks have been Ripped to ") + plan.folder;
     if (!errorLog.isEmpty())
         text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + errorLog;
-    platform::showMessageBox({text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information,
-                              platform::MessageButtons::Ok});
+    platform::showMessageBox(
+        {text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information, platform::MessageButtons::Ok});
     finish();
 }
 

@@ -22,14 +22,14 @@ namespace rip {
 
 // What the main window hands the ripping window; everything is borrowed and outlives the window.
 struct RipWindowParts {
-    QWidget& owner;                    // the window this one is modal to
-    shared::AppState& state;           // state.Ripping is set while this window is open
-    QPointer<QProgressBar>& progress;  // set to this window's progress bar while it is open
-    cd::TrackList& tracks;             // read live: the status poll may empty it during the job
-    cd::TrackPanel& trackPanel;        // the check boxes of the rows
+    QWidget& owner; // the window this one is modal to
+    shared::AppState& state; // state.Ripping is set while this window is open
+    QPointer<QProgressBar>& progress; // set to this window's progress bar while it is open
+    cd::TrackList& tracks; // read live: the status poll may empty it during the job
+    cd::TrackPanel& trackPanel; // the check boxes of the rows
     Extractors& extractors;
-    std::function<RipPlan()> takePlan;  // the settings as they stand when the job starts
-    QString styleSheet;                // the look of the main window's panels
+    std::function<RipPlan()> takePlan; // the settings as they stand when the job starts
+    QString styleSheet; // the look of the main window's panels
 };
 
 } // namespace rip
@@ -71,5 +71,5 @@ private:
     void finish();
     rip::RipWindowParts parts_;
     bool finished_ = false;
-    bool started_ = false;  // RunRipJob has begun
+    bool started_ = false; // RunRipJob has begun
 };

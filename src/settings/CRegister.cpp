@@ -48,8 +48,8 @@ QString CRegister::REGGetSetting(HKEY regHKEY, const QString& sSection, const QS
         || size == 0)
         return sDefault;
     QByteArray buffer(qsizetype(size), '\0');
-    if (RegQueryValueExA(key.get(), valueNameFor(sKey, name), nullptr, nullptr,
-                         reinterpret_cast<BYTE*>(buffer.data()), &size)
+    if (RegQueryValueExA(key.get(), valueNameFor(sKey, name), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+                         &size)
         != ERROR_SUCCESS)
         return sDefault;
     // The stored text up to its first NUL. Binary data may have no terminator (then every byte is
@@ -59,8 +59,7 @@ QString CRegister::REGGetSetting(HKEY regHKEY, const QString& sSection, const QS
     return QString::fromUtf8(buffer.constData(), end < 0 ? buffer.size() : end);
 }
 
-bool CRegister::REGSaveSetting(HKEY regHKEY, const QString& sSection, const QString& sKey,
-                               const QString& sValue) const
+bool CRegister::REGSaveSetting(HKEY regHKEY, const QString& sSection, const QString& sKey, const QString& sValue) const
 {
     const QByteArray path = REGTrimSection(sSection).toUtf8();
     UniqueKey key;
@@ -74,7 +73,7 @@ bool CRegister::REGSaveSetting(HKEY regHKEY, const QString& sSection, const QStr
     const DWORD length = text.isEmpty() ? 0 : DWORD(text.size() + 1);
     return RegSetValueExA(key.get(), valueNameFor(sKey, name), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(text.constData()), length)
-           == ERROR_SUCCESS;
+        == ERROR_SUCCESS;
 }
 
 bool CRegister::REGSaveSettings(HKEY regHKEY, const QString& sSection,

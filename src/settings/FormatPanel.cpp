@@ -9,10 +9,9 @@ const QStringList kMp3ConstantBitrates{"320 Kbps", "288 Kbps", "256 Kbps", "224 
                                        "160 Kbps", "128 Kbps", "96 Kbps",  "64 Kbps",  "32 Kbps"};
 const QStringList kMp3VariableBitrates{"288 Kbps", "256 Kbps", "224 Kbps", "192 Kbps", "160 Kbps",
                                        "128 Kbps", "96 Kbps",  "64 Kbps",  "32 Kbps"};
-const std::array<const char*, kFormatCount> kFormatCaptions{
-    "iPod Default", "&WAV (CD-Quality)", "W&MA", "MP3", "OGG"};
-const std::array<const char*, kWmaTagCount> kTagWords{
-    "Title", "Artist", "Album Title", "Description", "Rating", "Copyright", "Genre", "Year"};
+const std::array<const char*, kFormatCount> kFormatCaptions{"iPod Default", "&WAV (CD-Quality)", "W&MA", "MP3", "OGG"};
+const std::array<const char*, kWmaTagCount> kTagWords{"Title",  "Artist",    "Album Title", "Description",
+                                                      "Rating", "Copyright", "Genre",       "Year"};
 
 // A drop-down list without typing and, as at design time, without a selection.
 QComboBox* bitrateList(QWidget* parent, const char* name, const QStringList& items, QRect geometry)
@@ -49,12 +48,14 @@ void bitratePair(QFrame* panel, const char* prefix, QRadioButton*& constant, QCo
     const QString name = QString::fromLatin1(prefix);
     constant = option(panel, (QStringLiteral("opt") + name + QStringLiteral("CBR")).toLatin1().constData(),
                       QStringLiteral("Constant bitrate (CBR)"), tw.rect(150, 150, 4500, 360));
-    constantList = bitrateList(panel, (QStringLiteral("cmb") + name + QStringLiteral("CBitrate")).toLatin1().constData(),
-                               constantItems, tw.rect(450, 600, 2400, 360));
+    constantList =
+        bitrateList(panel, (QStringLiteral("cmb") + name + QStringLiteral("CBitrate")).toLatin1().constData(),
+                    constantItems, tw.rect(450, 600, 2400, 360));
     variable = option(panel, (QStringLiteral("opt") + name + QStringLiteral("VBR")).toLatin1().constData(),
                       QStringLiteral("Variable bitrate (VBR)"), tw.rect(150, 1350, 4500, 360));
-    variableList = bitrateList(panel, (QStringLiteral("cmb") + name + QStringLiteral("VBitrate")).toLatin1().constData(),
-                               variableItems, tw.rect(450, 1800, 2400, 360));
+    variableList =
+        bitrateList(panel, (QStringLiteral("cmb") + name + QStringLiteral("VBitrate")).toLatin1().constData(),
+                    variableItems, tw.rect(450, 1800, 2400, 360));
     constant->setChecked(true);
 }
 
@@ -67,13 +68,14 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
     frFileFormat->setObjectName(QStringLiteral("frFileFormat"));
     frFileFormat->resize(tw.toPixelsX(7650), tw.toPixelsY(5300));
 
-    lblSelectFormat = SCLabel::place(frFileFormat, QStringLiteral("Select the output file format"), tw.rect(225, 330, 2400, 300));
+    lblSelectFormat =
+        SCLabel::place(frFileFormat, QStringLiteral("Select the output file format"), tw.rect(225, 330, 2400, 300));
 
     extractModeGroup = new QButtonGroup(frFileFormat);
     for (int index = 0; index < kFormatCount; ++index) {
-        optExtractMode[std::size_t(index)] =
-            option(frFileFormat, QStringLiteral("optExtractMode_%1").arg(index).toLatin1().constData(),
-                   QString::fromLatin1(kFormatCaptions[std::size_t(index)]), tw.rect(225, 750 + index * 450, 2100, 360));
+        optExtractMode[std::size_t(index)] = option(
+            frFileFormat, QStringLiteral("optExtractMode_%1").arg(index).toLatin1().constData(),
+            QString::fromLatin1(kFormatCaptions[std::size_t(index)]), tw.rect(225, 750 + index * 450, 2100, 360));
         extractModeGroup->addButton(optExtractMode[std::size_t(index)], index);
     }
     optExtractMode[kFormatIpod]->setChecked(true);
@@ -82,7 +84,7 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
         auto* panel = new QFrame(frFileFormat);
         panel->setObjectName(QStringLiteral("frFormatSettings_%1").arg(index));
         panel->setFrameShape(QFrame::StyledPanel);
-        panel->setAutoFillBackground(true);  // opaque: only the front panel is seen
+        panel->setAutoFillBackground(true); // opaque: only the front panel is seen
         panel->setGeometry(tw.rect(2475, 450, 5025, 4650));
         frFormatSettings[std::size_t(index)] = panel;
     }
@@ -122,8 +124,8 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
 
     bitratePair(frFormatSettings[kFormatMp3], "MP3", optMP3CBR, cmbMP3CBitrate, kMp3ConstantBitrates, optMP3VBR,
                 cmbMP3VBitrate, kMp3VariableBitrates, tw);
-    bitratePair(frFormatSettings[kFormatOgg], "OGG", optOGGCBR, cmbOGGCBitrate, kOggBitrates, optOGGVBR,
-                cmbOGGVBitrate, kOggBitrates, tw);
+    bitratePair(frFormatSettings[kFormatOgg], "OGG", optOGGCBR, cmbOGGCBitrate, kOggBitrates, optOGGVBR, cmbOGGVBitrate,
+                kOggBitrates, tw);
 
     // The selected format's panel is in front.
     frFormatSettings[kFormatIpod]->raise();

@@ -15,8 +15,8 @@ void GeneralOptionsPanel::build(QWidget* window, const platform::Twips& tw)
     frGeneralOptions->setObjectName(QStringLiteral("frGeneralOptions"));
     frGeneralOptions->resize(tw.toPixelsX(7605), tw.toPixelsY(5300));
 
-    lblExtractPath = new SCLabel(QStringLiteral("Specifiy the folder which the tracks will be ripped into:-"),
-                                 frGeneralOptions);
+    lblExtractPath =
+        new SCLabel(QStringLiteral("Specifiy the folder which the tracks will be ripped into:-"), frGeneralOptions);
     lblExtractPath->setObjectName(QStringLiteral("lblExtractPath"));
     lblExtractPath->setGeometry(tw.rect(225, 450, 7050, 300));
 

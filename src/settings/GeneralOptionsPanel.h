@@ -16,7 +16,7 @@ QString defaultExtractPath();
 struct GeneralOptionsPanel {
     QGroupBox* frGeneralOptions = nullptr;
     SCLabel* lblExtractPath = nullptr;
-    QLineEdit* txtExtractPath = nullptr;  // the user cannot type into it
+    QLineEdit* txtExtractPath = nullptr; // the user cannot type into it
     QPushButton* cmdBrowseFolder = nullptr;
 
     void build(QWidget* window, const platform::Twips& twips);

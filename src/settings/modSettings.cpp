@@ -60,7 +60,8 @@ void loadBitrateMode(const SettingsKey& key, QRadioButton* constant, QRadioButto
 
 void selectStoredFormat(const SettingsKey& key, settings::FormatPanel& panel)
 {
-    const std::optional<int> format = settings::storedNumber(key.get(QStringLiteral("File Format"), QStringLiteral("0")));
+    const std::optional<int> format =
+        settings::storedNumber(key.get(QStringLiteral("File Format"), QStringLiteral("0")));
     if (format && *format >= 0 && *format < settings::kFormatCount)
         panel.optExtractMode[std::size_t(*format)]->setChecked(true);
 }
@@ -111,7 +112,8 @@ void LoadSettings(const Controls& controls)
     // The drive list keeps a drive selected; choosing the drive it already shows changes nothing,
     // so the user's checkmarks stay.
     QComboBox* drives = controls.drives.cmbCDDrives;
-    const std::optional<int> drive = settings::storedNumber(key.get(QStringLiteral("Drive Index"), QStringLiteral("0")));
+    const std::optional<int> drive =
+        settings::storedNumber(key.get(QStringLiteral("Drive Index"), QStringLiteral("0")));
     if (drive && *drive >= 0 && *drive < drives->count() && *drive != drives->currentIndex()) {
         drives->setCurrentIndex(*drive);
         controls.driveChosen();

@@ -35,7 +35,7 @@ std::array<std::uint8_t, kWavHeaderSize> wavHeader(const WavFormat& format, std:
     put32(header.data() + kRiffSizeOffset, riffSize);
     std::memcpy(header.data() + 8, "WAVEfmt ", 8);
     put32(header.data() + 16, 16);
-    put16(header.data() + 20, 1);  // PCM
+    put16(header.data() + 20, 1); // PCM
     put16(header.data() + 22, format.channels);
     put32(header.data() + 24, format.sampleRate);
     put32(header.data() + 28, std::uint32_t(blockAlign) * format.sampleRate);

@@ -90,7 +90,7 @@ TEST_F(HookInstallTest, AWindowWithoutAPlayerGoesOnWithoutTheHook)
     auto* child = new QWidget(&bare);
     Q_UNUSED(child);
     EXPECT_EQ(modhook::findPlayerWindow(&bare), nullptr);
-    modhook::HookWindow(nullptr, false);  // removing when none was installed does nothing
+    modhook::HookWindow(nullptr, false); // removing when none was installed does nothing
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct LayoutCase {
     QSize generalPanel;
 };
 
-class LayoutTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<LayoutCase> {};
+class LayoutTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<LayoutCase> { };
 
 TEST_P(LayoutTest, WindowIs700By603PixelsAndPanelsKeepTheirTwips)
 {
@@ -38,9 +38,10 @@ TEST_P(LayoutTest, WindowIs700By603PixelsAndPanelsKeepTheirTwips)
 
     // Marked visible, but under the movie until a show command raises one.
     const QObjectList& children = window->children();
-    for (QWidget* panel : {static_cast<QWidget*>(window->trackPanel.frMain), static_cast<QWidget*>(window->cdDrivePanel.frCDInfo),
-                           static_cast<QWidget*>(window->formatPanel.frFileFormat),
-                           static_cast<QWidget*>(window->generalOptions.frGeneralOptions)}) {
+    for (QWidget* panel :
+         {static_cast<QWidget*>(window->trackPanel.frMain), static_cast<QWidget*>(window->cdDrivePanel.frCDInfo),
+          static_cast<QWidget*>(window->formatPanel.frFileFormat),
+          static_cast<QWidget*>(window->generalOptions.frGeneralOptions)}) {
         EXPECT_FALSE(panel->isHidden());
         EXPECT_LT(children.indexOf(panel), children.indexOf(window->Flash)) << panel->objectName().toStdString();
         EXPECT_EQ(panel->styleSheet(), QStringLiteral("QLabel { color: #123456; }"));
@@ -56,7 +57,8 @@ TEST_P(LayoutTest, WindowIs700By603PixelsAndPanelsKeepTheirTwips)
     EXPECT_EQ(window->Flash->source().toLocalFile(), programFolder.filePath(QStringLiteral("Main.swf")));
 }
 
-INSTANTIATE_TEST_SUITE_P(DotsPerInch, LayoutTest,
+INSTANTIATE_TEST_SUITE_P(
+    DotsPerInch, LayoutTest,
     ::testing::Values(LayoutCase{15, {10500, 9045}, {180, 235, 507, 300}, {508, 353}, {510, 353}, {507, 353}},
                       LayoutCase{12, {8400, 7236}, {180, 235, 634, 375}, {635, 442}, {638, 442}, {634, 442}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) {

@@ -51,10 +51,10 @@ protected:
 
 struct PanelCase {
     const char* command;
-    int raisedPanel;  // index into panels(): 0 track, 1 CD drive, 2 format, 3 general
+    int raisedPanel; // index into panels(): 0 track, 1 CD drive, 2 format, 3 general
 };
 
-class PanelCommandTest : public MovieCommandsTest, public ::testing::WithParamInterface<PanelCase> {};
+class PanelCommandTest : public MovieCommandsTest, public ::testing::WithParamInterface<PanelCase> { };
 
 TEST_P(PanelCommandTest, RaisesItsPanelAboveTheMovieAndLeavesTheOthersAsTheyWere)
 {
@@ -67,9 +67,9 @@ TEST_P(PanelCommandTest, RaisesItsPanelAboveTheMovieAndLeavesTheOthersAsTheyWere
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PanelCommandTest,
-    ::testing::Values(PanelCase{"IDC_FS_ShowExtract", 0}, PanelCase{"IDC_FS_CD Drive", 1},
-                      PanelCase{"IDC_FS_output format", 2}, PanelCase{"IDC_FS_ShowSettings", 3},
-                      PanelCase{"IDC_FS_General", 3}));
+                         ::testing::Values(PanelCase{"IDC_FS_ShowExtract", 0}, PanelCase{"IDC_FS_CD Drive", 1},
+                                           PanelCase{"IDC_FS_output format", 2}, PanelCase{"IDC_FS_ShowSettings", 3},
+                                           PanelCase{"IDC_FS_General", 3}));
 
 TEST_F(MovieCommandsTest, HideAndExtractHideAllFourPanelsUntilTheirShowCommand)
 {
@@ -89,12 +89,12 @@ TEST_F(MovieCommandsTest, HideAndExtractHideAllFourPanelsUntilTheirShowCommand)
 
 struct TrackCase {
     const char* command;
-    int selectedRow;  // 1-based, as the face's user sees it
-    int playedTrack;  // -1: nothing is played
-    int rowAfter;     // 1-based
+    int selectedRow; // 1-based, as the face's user sees it
+    int playedTrack; // -1: nothing is played
+    int rowAfter; // 1-based
 };
 
-class TrackCommandTest : public MovieCommandsTest, public ::testing::WithParamInterface<TrackCase> {};
+class TrackCommandTest : public MovieCommandsTest, public ::testing::WithParamInterface<TrackCase> { };
 
 TEST_P(TrackCommandTest, PlaysTheTrackOfTheRowThenMovesTheSelection)
 {
@@ -110,10 +110,10 @@ TEST_P(TrackCommandTest, PlaysTheTrackOfTheRowThenMovesTheSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveRows, TrackCommandTest,
-    ::testing::Values(TrackCase{"IDC_FS_Next", 5, 0, 1}, TrackCase{"IDC_FS_Previous", 1, 4, 5},
-                      TrackCase{"IDC_FS_Next", 3, 3, 4}, TrackCase{"IDC_FS_Previous", 3, 1, 2},
-                      TrackCase{"IDC_FS_Begin", 3, 0, 1}, TrackCase{"IDC_FS_End", 2, 4, 5},
-                      TrackCase{"IDC_FS_Play", 3, 2, 3}));
+                         ::testing::Values(TrackCase{"IDC_FS_Next", 5, 0, 1}, TrackCase{"IDC_FS_Previous", 1, 4, 5},
+                                           TrackCase{"IDC_FS_Next", 3, 3, 4}, TrackCase{"IDC_FS_Previous", 3, 1, 2},
+                                           TrackCase{"IDC_FS_Begin", 3, 0, 1}, TrackCase{"IDC_FS_End", 2, 4, 5},
+                                           TrackCase{"IDC_FS_Play", 3, 2, 3}));
 
 TEST_F(MovieCommandsTest, PlayInitialisesOutputThenResumesAPausedTrackOrRestartsThePlayingOne)
 {
@@ -130,7 +130,7 @@ TEST_F(MovieCommandsTest, PlayInitialisesOutputThenResumesAPausedTrackOrRestarts
     EXPECT_THAT(audio.callsStartingWith("BASS_CD_StreamCreate"), IsEmpty());
 
     clearCalls();
-    send("IDC_FS_Play");  // playing now: starts the row's track again
+    send("IDC_FS_Play"); // playing now: starts the row's track again
     EXPECT_THAT(audio.callsStartingWith("BASS_CD_StreamCreate"), ElementsAre(streamCreate(1)));
 }
 
@@ -169,9 +169,9 @@ TEST_F(MovieCommandsTest, ExtractStopsPlaybackThenRunsTheRipJobInTheModalRipping
     send("IDC_FS_ExtractBtn");
     ASSERT_FALSE(audio.calls.empty());
     EXPECT_EQ(audio.calls.front(), "BASS_ChannelStop(4711)");
-    ASSERT_EQ(boxes.shown.size(), 1u);  // no row was checked
-    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("0 Tracks have been Ripped to ")
-                                       + window->generalOptions.txtExtractPath->text());
+    ASSERT_EQ(boxes.shown.size(), 1u); // no row was checked
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("0 Tracks have been Ripped to ") + window->generalOptions.txtExtractPath->text());
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Ripping Completed"));
 }
 
@@ -182,24 +182,24 @@ struct LockCase {
     bool lockedBefore;
 };
 
-class LockCommandTest : public MovieCommandsTest, public ::testing::WithParamInterface<LockCase> {};
+class LockCommandTest : public MovieCommandsTest, public ::testing::WithParamInterface<LockCase> { };
 
 TEST_P(LockCommandTest, TellsTheFaceTheAskedStateBeforeTheDoorCommand)
 {
     audio.drives[0].doorLocked = GetParam().lockedBefore;
     send(GetParam().command);
     const bool lockNow = !GetParam().lockedBefore;
-    EXPECT_THAT(audio.calls, ElementsAre("BASS_CD_DoorIsLocked(0)",
-                                         std::string("SetVariable(_root.lock,") + (lockNow ? "1" : "0") + ")",
-                                         "SetVariable(_root.lockFlag,1)",
-                                         std::string("BASS_CD_Door(0,") + (lockNow ? "2" : "3") + ")"));
+    EXPECT_THAT(
+        audio.calls,
+        ElementsAre("BASS_CD_DoorIsLocked(0)", std::string("SetVariable(_root.lock,") + (lockNow ? "1" : "0") + ")",
+                    "SetVariable(_root.lockFlag,1)", std::string("BASS_CD_Door(0,") + (lockNow ? "2" : "3") + ")"));
     EXPECT_EQ(audio.drives[0].doorLocked, lockNow);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeTexts, LockCommandTest,
-    ::testing::Values(LockCase{"IDC_FS_lock", false}, LockCase{"IDC_FS_lock", true},
-                      LockCase{"IDC_FS_Unlock", false}, LockCase{"IDC_FS_Unlock", true},
-                      LockCase{"IDC_FS_unlock", false}, LockCase{"IDC_FS_unlock", true}));
+                         ::testing::Values(LockCase{"IDC_FS_lock", false}, LockCase{"IDC_FS_lock", true},
+                                           LockCase{"IDC_FS_Unlock", false}, LockCase{"IDC_FS_Unlock", true},
+                                           LockCase{"IDC_FS_unlock", false}, LockCase{"IDC_FS_unlock", true}));
 
 TEST_F(MovieCommandsTest, DoorToggleDoesNothingOnALockedDoor)
 {
@@ -258,9 +258,9 @@ TEST_F(MovieCommandsTest, ApplyConfirmsWithTheDoneBox)
 {
     send("IDC_FS_Apply");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{QStringLiteral("Settings have been saved."),
-                                                           QStringLiteral("Done"), platform::MessageIcon::Information,
-                                                           platform::MessageButtons::Ok}));
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{QStringLiteral("Settings have been saved."), QStringLiteral("Done"),
+                                           platform::MessageIcon::Information, platform::MessageButtons::Ok}));
 }
 
 TEST_F(MovieCommandsTest, CloseRunsTheShutdownSequence)
@@ -314,7 +314,7 @@ protected:
         boxes.shown.clear();
         shell.opened.clear();
         EXPECT_TRUE(startWindow());
-        window->tmrPlaybackPosition->stop();  // no poll ticks in the logs
+        window->tmrPlaybackPosition->stop(); // no poll ticks in the logs
         window->selectRow(2);
         clearCalls();
         send(GetParam(), args);
@@ -335,10 +335,11 @@ TEST_P(ArgsIgnoredTest, SameOutcomeWithAndWithoutArgs)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllButDrag, ArgsIgnoredTest,
-    ::testing::Values("IDC_FS_Close", "IDC_FS_Minimize", "IDC_FS_Help", "IDC_FS_ShowExtract", "IDC_FS_Hide",
-                      "IDC_FS_Extract", "IDC_FS_ShowSettings", "IDC_FS_General", "IDC_FS_CD Drive",
-                      "IDC_FS_output format", "IDC_FS_lock", "IDC_FS_Unlock", "IDC_FS_unlock", "IDC_FS_ExtractBtn",
-                      "IDC_FS_Begin", "IDC_FS_End", "IDC_FS_Play", "IDC_FS_Stop", "IDC_FS_Pause", "IDC_FS_Next",
-                      "IDC_FS_Previous", "IDC_FS_OpenFiles", "IDC_FS_Settings", "IDC_FS_Apply"));
+                         ::testing::Values("IDC_FS_Close", "IDC_FS_Minimize", "IDC_FS_Help", "IDC_FS_ShowExtract",
+                                           "IDC_FS_Hide", "IDC_FS_Extract", "IDC_FS_ShowSettings", "IDC_FS_General",
+                                           "IDC_FS_CD Drive", "IDC_FS_output format", "IDC_FS_lock", "IDC_FS_Unlock",
+                                           "IDC_FS_unlock", "IDC_FS_ExtractBtn", "IDC_FS_Begin", "IDC_FS_End",
+                                           "IDC_FS_Play", "IDC_FS_Stop", "IDC_FS_Pause", "IDC_FS_Next",
+                                           "IDC_FS_Previous", "IDC_FS_OpenFiles", "IDC_FS_Settings", "IDC_FS_Apply"));
 
 } // namespace

@@ -4,12 +4,12 @@
 #include "platform/movie/MovieControl.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QQuickItem>
-#include <QApplication>
 #include <QMessageBox>
+#include <QQuickItem>
 #include <QTest>
 #include <QTimer>
 
@@ -20,8 +20,8 @@ namespace {
 // The face's section buttons and the panel each one shows.
 enum class Panel { Tracks, Drive, Format, General };
 const std::map<std::string, Panel> kSections = {
-    {"tracksButton", Panel::Tracks},       {"cdDriveButton", Panel::Drive}, {"outputFormatButton", Panel::Format},
-    {"generalButton", Panel::General},     {"settingsButton", Panel::General},
+    {"tracksButton", Panel::Tracks},   {"cdDriveButton", Panel::Drive},    {"outputFormatButton", Panel::Format},
+    {"generalButton", Panel::General}, {"settingsButton", Panel::General},
 };
 
 // Where the program lays its panels over the face.
@@ -116,7 +116,7 @@ TEST_P(PanelStackTest, OnlyTheLastSectionsPanelAnswersInsideTheStage)
                 continue;
             }
             ASSERT_EQ(answering, nullptr) << first << " then " << last << ": " << answering->objectName().toStdString()
-                                              << " answers at " << x << "," << y;
+                                          << " answers at " << x << "," << y;
         }
     }
     // The last panel answers over its whole area.

@@ -19,7 +19,7 @@ struct FailureCase {
 };
 
 class AudioOutputFailureTest : public testing_support::MainWindowFixture,
-                               public ::testing::WithParamInterface<FailureCase> {};
+                               public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(AudioOutputFailureTest, ShowsTheCodesBoxThenGoesOnOrEnds)
 {
@@ -37,11 +37,13 @@ TEST_P(AudioOutputFailureTest, ShowsTheCodesBoxThenGoesOnOrEnds)
     EXPECT_EQ(window->rowCount(), GetParam().goesOn ? 2 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, AudioOutputFailureTest,
+INSTANTIATE_TEST_SUITE_P(
+    Codes, AudioOutputFailureTest,
     ::testing::Values(FailureCase{1, std::string(kStandard) + "Error Code:BASS_ERROR_MEM", false},
                       FailureCase{3, std::string(kStandard) + "Error Code:BASS_ERROR_DRIVER", false},
                       FailureCase{6, std::string(kStandard) + "Error Code:BASS_ERROR_FORMAT", false},
-                      FailureCase{14, "Error: Couldn't Initialize Digital Output.\r\nError Code:BASS_ERROR_ALREADY", true},
+                      FailureCase{14, "Error: Couldn't Initialize Digital Output.\r\nError Code:BASS_ERROR_ALREADY",
+                                  true},
                       FailureCase{21, std::string(kStandard) + "Error Code:BASS_ERROR_NO3D", false},
                       FailureCase{23, std::string(kStandard) + "Error Code:BASS_ERROR_DEVICE", true},
                       FailureCase{-1, std::string(kStandard) + "Error Code:BASS_ERROR_UNKNOWN", false},
@@ -50,16 +52,16 @@ INSTANTIATE_TEST_SUITE_P(Codes, AudioOutputFailureTest,
         return "Code" + std::string(info.param.code < 0 ? "Minus" : "") + std::to_string(std::abs(info.param.code));
     });
 
-class StartupTest : public testing_support::MainWindowFixture {};
+class StartupTest : public testing_support::MainWindowFixture { };
 
 // A face that is missing or that cannot be read: one box naming the file and why, then the end.
 struct FaceCase {
     const char* name;
-    const char* content;  // null: no Main.swf at all
+    const char* content; // null: no Main.swf at all
     const char* why;
 };
 
-class BrokenFaceTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<FaceCase> {};
+class BrokenFaceTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<FaceCase> { };
 
 TEST_P(BrokenFaceTest, ShowsOneBoxNamingTheFileThenEnds)
 {
@@ -80,9 +82,10 @@ TEST_P(BrokenFaceTest, ShowsOneBoxNamingTheFileThenEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, BrokenFaceTest,
-    ::testing::Values(FaceCase{"Missing", nullptr, "is missing"},
-                      FaceCase{"NotADocument", "\x00\x01 this is not a face {", "cannot be shown"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(FaceCase{"Missing", nullptr, "is missing"},
+                                           FaceCase{"NotADocument", "\x00\x01 this is not a face {",
+                                                    "cannot be shown"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, LoadsInOrderAndFillsTheWindowsState)
 {
@@ -110,8 +113,8 @@ TEST_F(StartupTest, LoadsInOrderAndFillsTheWindowsState)
     EXPECT_EQ(window->WmaTagNames[2], QStringLiteral("WM/AlbumTitle"));
     EXPECT_EQ(window->WmaTagNames[6], QStringLiteral("WM/Genre"));
     EXPECT_EQ(window->WmaTagNames[7], QStringLiteral("WM/Year"));
-    for (auto* slider : {window->trackPanel.SliderBalance, window->trackPanel.SliderPosition,
-                         window->trackPanel.SliderVolume})
+    for (auto* slider :
+         {window->trackPanel.SliderBalance, window->trackPanel.SliderPosition, window->trackPanel.SliderVolume})
         EXPECT_FALSE(slider->valueTipEnabled()) << slider->objectName().toStdString();
 }
 
@@ -126,7 +129,7 @@ TEST_F(StartupTest, WithoutDrivesTheListStaysEmptyAndClosingSendsNoDoorCommand)
     EXPECT_THAT(audio.calls, ElementsAre("BASS_Stop()", "BASS_Free()"));
 }
 
-class ShutdownTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<int> {};
+class ShutdownTest : public testing_support::MainWindowFixture, public ::testing::WithParamInterface<int> { };
 
 TEST_P(ShutdownTest, UnlocksEveryDriveFoundAtStartThenReleasesTheLibrary)
 {

@@ -19,10 +19,10 @@ namespace {
 struct DragEnd {
     const char* name;
     std::function<void(QWidget&)> end;
-    bool putBack;  // the window returns to where it was
+    bool putBack; // the window returns to where it was
 };
 
-class WindowDragTest : public ::testing::TestWithParam<DragEnd> {};
+class WindowDragTest : public ::testing::TestWithParam<DragEnd> { };
 
 TEST_P(WindowDragTest, FollowsThePointerUntilTheDragEndsThenReturns)
 {
@@ -57,22 +57,23 @@ TEST_P(WindowDragTest, FollowsThePointerUntilTheDragEndsThenReturns)
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, WindowDragTest,
-    ::testing::Values(
-        DragEnd{"LeftRelease", [](QWidget& w) { QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(80, 40)); }, false},
-        DragEnd{"OtherButtonRelease",
-                [](QWidget& w) {
-                    QTest::mousePress(&w, Qt::RightButton, {}, QPoint(80, 40));
-                    QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(80, 40));
-                },
-                false},
-        DragEnd{"FocusLost",
-                [](QWidget& w) {
-                    QEvent deactivate(QEvent::WindowDeactivate);
-                    QCoreApplication::sendEvent(&w, &deactivate);
-                },
-                false},
-        DragEnd{"Escape", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowDragTest,
+    ::testing::Values(DragEnd{"LeftRelease",
+                              [](QWidget& w) { QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(80, 40)); }, false},
+                      DragEnd{"OtherButtonRelease",
+                              [](QWidget& w) {
+                                  QTest::mousePress(&w, Qt::RightButton, {}, QPoint(80, 40));
+                                  QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(80, 40));
+                              },
+                              false},
+                      DragEnd{"FocusLost",
+                              [](QWidget& w) {
+                                  QEvent deactivate(QEvent::WindowDeactivate);
+                                  QCoreApplication::sendEvent(&w, &deactivate);
+                              },
+                              false},
+                      DragEnd{"Escape", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }, true}),
     [](const ::testing::TestParamInfo<DragEnd>& info) { return std::string(info.param.name); });
 
 TEST(WindowDrag, ReturnsAtOnceWhenTheButtonIsAlreadyUp)
@@ -81,7 +82,7 @@ TEST(WindowDrag, ReturnsAtOnceWhenTheButtonIsAlreadyUp)
     window.setGeometry(100, 100, 300, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    platform::BeginWindowDrag(&window);  // must not wait for a release that will never come
+    platform::BeginWindowDrag(&window); // must not wait for a release that will never come
     const QPoint start = window.pos();
     QTest::mouseMove(&window, QPoint(80, 40));
     EXPECT_EQ(window.pos(), start);

@@ -17,7 +17,7 @@ struct SplitCase {
     std::vector<std::string> arguments;
 };
 
-class WindowsCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
+class WindowsCommandLineTest : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(WindowsCommandLineTest, SplitsLikeWindows)
 {
@@ -26,22 +26,21 @@ TEST_P(WindowsCommandLineTest, SplitsLikeWindows)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WindowsCommandLineTest,
-    ::testing::Values(
-        SplitCase{"lame.exe -b 128 - \"C:\\Ripped Audio\\TRACK1.mp3\"",
-                  {"lame.exe", "-b", "128", "-", "C:\\Ripped Audio\\TRACK1.mp3"}},
-        SplitCase{"oggenc.exe --managed -b 192 -  -o \"/home/a b/TRACK1.ogg\"",
-                  {"oggenc.exe", "--managed", "-b", "192", "-", "-o", "/home/a b/TRACK1.ogg"}},
-        SplitCase{"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
-        SplitCase{"x a\\\\\"b c\" d", {"x", "a\\b c", "d"}},          // 2n backslashes: n, quote groups
-        SplitCase{"x a\\\\\\\"b", {"x", "a\\\"b"}},                    // 2n+1: n and a literal quote
-        SplitCase{"x a\\b\\\\c", {"x", "a\\b\\\\c"}},                  // backslashes alone stay
-        SplitCase{"x \"a \"\"q\"\" b\"", {"x", "a \"q\" b"}},           // "" inside quotes
-        SplitCase{"x \"\" y", {"x", "", "y"}},                          // an empty argument
-        SplitCase{"  x\ta  ", {"x", "a"}},
-        SplitCase{"", {}}));
+    ::testing::Values(SplitCase{"lame.exe -b 128 - \"C:\\Ripped Audio\\TRACK1.mp3\"",
+                                {"lame.exe", "-b", "128", "-", "C:\\Ripped Audio\\TRACK1.mp3"}},
+                      SplitCase{"oggenc.exe --managed -b 192 -  -o \"/home/a b/TRACK1.ogg\"",
+                                {"oggenc.exe", "--managed", "-b", "192", "-", "-o", "/home/a b/TRACK1.ogg"}},
+                      SplitCase{"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
+                      SplitCase{"x a\\\\\"b c\" d", {"x", "a\\b c", "d"}}, // 2n backslashes: n, quote groups
+                      SplitCase{"x a\\\\\\\"b", {"x", "a\\\"b"}}, // 2n+1: n and a literal quote
+                      SplitCase{"x a\\b\\\\c", {"x", "a\\b\\\\c"}}, // backslashes alone stay
+                      SplitCase{"x \"a \"\"q\"\" b\"", {"x", "a \"q\" b"}}, // "" inside quotes
+                      SplitCase{"x \"\" y", {"x", "", "y"}}, // an empty argument
+                      SplitCase{"  x\ta  ", {"x", "a"}}, SplitCase{"", {}}));
 
-std::vector<std::uint8_t> capabilitiesReply(std::uint8_t byte2, std::uint8_t byte4, std::uint8_t byte5, std::uint8_t byte6,
-                                            std::uint16_t speed, std::uint16_t cache, std::uint16_t descriptors = 0)
+std::vector<std::uint8_t> capabilitiesReply(std::uint8_t byte2, std::uint8_t byte4, std::uint8_t byte5,
+                                            std::uint8_t byte6, std::uint16_t speed, std::uint16_t cache,
+                                            std::uint16_t descriptors = 0)
 {
     std::vector<std::uint8_t> reply(8 + descriptors + 28, 0);
     reply[6] = std::uint8_t(descriptors >> 8);

@@ -3,8 +3,8 @@
 
 #include "MediaProbe.h"
 #include "TestImages.h"
-#include "platform/audio/detail/EncoderProcess.h"
 #include "platform/audio/SystemAudioLibrary.h"
+#include "platform/audio/detail/EncoderProcess.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ struct RealEncoder {
     const char* codec;
 };
 
-class RealEncoderTest : public CommandLineEncoderTest, public ::testing::WithParamInterface<RealEncoder> {};
+class RealEncoderTest : public CommandLineEncoderTest, public ::testing::WithParamInterface<RealEncoder> { };
 
 TEST_P(RealEncoderTest, ProducesAFileOfTheTracksDuration)
 {
@@ -102,13 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
     Encoders, RealEncoderTest,
     ::testing::Values(
         // The MP3 line as the program composes it, split into program and arguments.
-        RealEncoder{"lame", [](const std::string& out) {
+        RealEncoder{"lame",
+                    [](const std::string& out) {
                         return EncoderCommand{"lame.exe -b 128 - \"" + out + "\"", "lame.exe", {"-b", "128", "-", out}};
-                    }, "mp3", "mp3"},
+                    },
+                    "mp3", "mp3"},
         // The OGG line given as text only: split as Windows splits a command line.
-        RealEncoder{"oggenc", [](const std::string& out) {
+        RealEncoder{"oggenc",
+                    [](const std::string& out) {
                         return EncoderCommand{"oggenc.exe --managed -b 128 -  -o \"" + out + "\"", "", {}};
-                    }, "ogg", "vorbis"}),
+                    },
+                    "ogg", "vorbis"}),
     [](const ::testing::TestParamInfo<RealEncoder>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineEncoderTest, EncoderReceivesAWaveHeaderThenEveryByteRead)
@@ -118,9 +122,10 @@ TEST_F(CommandLineEncoderTest, EncoderReceivesAWaveHeaderThenEveryByteRead)
     EXPECT_TRUE(stopped);
     const std::string received = readFile(programFolder() + "/stdin.raw");
     ASSERT_EQ(received.size(), 44 + pcm.size());
-    const unsigned char expectedHeader[44] = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E', 'f',
-                                              'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0,
-                                              0x10, 0xB1, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF};
+    const unsigned char expectedHeader[44] = {'R', 'I', 'F',  'F',  0xFF, 0xFF, 0xFF, 0xFF, 'W',  'A',  'V',
+                                              'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,    0,
+                                              2,   0,   0x44, 0xAC, 0,    0,    0x10, 0xB1, 2,    0,    4,
+                                              0,   16,  0,    'd',  'a',  't',  'a',  0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(std::memcmp(received.data(), expectedHeader, 44), 0);
     EXPECT_TRUE(received.substr(44) == pcm);
     EXPECT_TRUE(pcm == audiotest::trackBytes(discs_[0].disc, 1));
@@ -128,17 +133,21 @@ TEST_F(CommandLineEncoderTest, EncoderReceivesAWaveHeaderThenEveryByteRead)
 
 TEST_F(CommandLineEncoderTest, AFolderNameWithQuotesAndBlanksCannotAddAnArgument)
 {
-    writeScript("args.exe", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\ncat > /dev/null\n");
+    writeScript("args.exe",
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\ncat > /dev/null\n");
     const std::string output = "/tmp/a \" -q 0 -o \"b/TRACK1.mp3";
-    const auto [pcm, stopped] = convert(0, {"args.exe -b 128 - \"" + output + "\"", "args.exe", {"-b", "128", "-", output}});
+    const auto [pcm, stopped] =
+        convert(0, {"args.exe -b 128 - \"" + output + "\"", "args.exe", {"-b", "128", "-", output}});
     EXPECT_TRUE(stopped);
     EXPECT_EQ(readFile(programFolder() + "/args.txt"), "-b\n128\n-\n" + output + "\n");
 }
 
 TEST_F(CommandLineEncoderTest, CommandLineTextIsSplitAsWindowsSplitsIt)
 {
-    writeScript("args.exe", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\ncat > /dev/null\n");
-    const auto [pcm, stopped] = convert(0, {"args.exe --managed -b 192 -  -o \"C:\\Ripped Audio\\TRACK1.ogg\"", "", {}});
+    writeScript("args.exe",
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\ncat > /dev/null\n");
+    const auto [pcm, stopped] =
+        convert(0, {"args.exe --managed -b 192 -  -o \"C:\\Ripped Audio\\TRACK1.ogg\"", "", {}});
     EXPECT_TRUE(stopped);
     EXPECT_EQ(readFile(programFolder() + "/args.txt"), "--managed\n-b\n192\n-\n-o\nC:\\Ripped Audio\\TRACK1.ogg\n");
 }
@@ -169,7 +178,7 @@ TEST_P(StuckEncoderTest, IsEndedAfterTheStallLimitAndFailsWhileTheHookRuns)
     EXPECT_FALSE(stopped);
     EXPECT_EQ(library_->errorGetCode(), kErrCreate);
     EXPECT_GT(hookCalls, 0);
-    EXPECT_TRUE(pcm == audiotest::trackBytes(discs_[0].disc, 1));  // the track is still read through
+    EXPECT_TRUE(pcm == audiotest::trackBytes(discs_[0].disc, 1)); // the track is still read through
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,17 +192,18 @@ INSTANTIATE_TEST_SUITE_P(
 // and the encoder is ended at once instead of at the stall limit.
 TEST_F(CommandLineEncoderTest, StoppingTheStreamEndsAStuckEncoder)
 {
-    writeScript("lame.exe", "trap 'echo > \"$(dirname \"$0\")/terminated\"; kill $!; exit 1' TERM\nsleep 1000 &\nwait\n");
+    writeScript("lame.exe",
+                "trap 'echo > \"$(dirname \"$0\")/terminated\"; kill $!; exit 1' TERM\nsleep 1000 &\nwait\n");
     const HSTREAM stream = library_->cdStreamCreate(0, 1, kStreamDecodeAutoFree);
     ASSERT_NE(library_->encodeStart(stream, {"lame.exe", "lame.exe", {}}, 0), 0u);
     int hookCalls = 0;
     library_->setWaitHook([&] {
         if (++hookCalls == 5)
-            library_->channelStop(stream);  // Stop confirmed
+            library_->channelStop(stream); // Stop confirmed
     });
     std::string buffer(262144, '\0');
-    while (library_->channelIsActive(stream) && library_->channelGetData(stream, buffer.data(), DWORD(buffer.size())) > 0) {
-    }
+    while (library_->channelIsActive(stream)
+           && library_->channelGetData(stream, buffer.data(), DWORD(buffer.size())) > 0) { }
     EXPECT_EQ(library_->encodeStop(stream), 0);
     // At the stall limit (60 s) the hook would have run some 3,000 times.
     EXPECT_LT(hookCalls, 1000);
@@ -206,7 +216,7 @@ TEST_F(CommandLineEncoderTest, AMissingProgramFailsToStartWithACode)
     EXPECT_EQ(library_->encodeStart(stream, {"nosuchencoder.exe -", "nosuchencoder.exe", {"-"}}, 0), 0u);
     EXPECT_EQ(library_->errorGetCode(), kErrFileOpen);
     char buffer[20000];
-    EXPECT_GT(library_->channelGetData(stream, buffer, sizeof buffer), 0);  // the track still reads
+    EXPECT_GT(library_->channelGetData(stream, buffer, sizeof buffer), 0); // the track still reads
 }
 
 TEST_F(CommandLineEncoderTest, AnEncoderThatFailsLeavesItsCodeForTheNextErrorQuery)

@@ -1,9 +1,9 @@
 // The cue sheet parser: what rippers write, what is refused, and a short fuzz loop over garbage,
 // truncated and mutated sheets (no crash, no hang) through the parser and the image opener.
 
+#include "platform/audio/detail/CueSheet.h"
 #include "ImageFiles.h"
 #include "platform/audio/detail/CueImage.h"
-#include "platform/audio/detail/CueSheet.h"
 #include "platform/audio/detail/TextEncoding.h"
 
 #include <QTemporaryDir>
@@ -56,8 +56,10 @@ TEST(CueSheetTest, RefusesSheetsThatDescribeNoDisc)
         {"FILE a.bin BINARY\nTRACK 01 AUDIO\n", "TRACK 1 has no INDEX 01"},
         {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:60:00\n", "line 3: an INDEX is not"},
         {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:75\n", "line 3: an INDEX is not"},
-        {"FILE a.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\n", "line 4: TRACK 1 comes after TRACK 2"},
-        {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:01:00\nTRACK 02 AUDIO\nINDEX 01 00:00:10\n", "line 5: INDEX 1 lies before"},
+        {"FILE a.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 01 AUDIO\n",
+         "line 4: TRACK 1 comes after TRACK 2"},
+        {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:01:00\nTRACK 02 AUDIO\nINDEX 01 00:00:10\n",
+         "line 5: INDEX 1 lies before"},
         {"FILE a.bin BINARY\nTRACK 01 VIDEO\n", "line 2: the track mode \"VIDEO\" is not known"},
         {"FILE a.bin OGG\n", "line 1: the file type OGG of \"a.bin\" is not known"},
         {"FILE a.bin BINARY\nTRACK 100 AUDIO\n", "line 2: a TRACK number is not between 1 and 99"},
@@ -66,7 +68,8 @@ TEST(CueSheetTest, RefusesSheetsThatDescribeNoDisc)
     };
     for (const auto& c : cases) {
         std::string why;
-        const std::string_view text(c.sheet, std::char_traits<char>::length(c.sheet) + (std::string_view(c.why) == "not a text file" ? 20 : 0));
+        const std::string_view text(
+            c.sheet, std::char_traits<char>::length(c.sheet) + (std::string_view(c.why) == "not a text file" ? 20 : 0));
         EXPECT_FALSE(parseCueSheet(text, why)) << c.sheet;
         EXPECT_NE(why.find(c.why), std::string::npos) << c.sheet << " gave: " << why;
     }
@@ -78,8 +81,8 @@ TEST(TextEncodingTest, KeepsUtf8AndReadsAnythingElseAsLatin1)
 {
     EXPECT_EQ(toUtf8("Caf\xc3\xa9"), "Caf\xc3\xa9");
     EXPECT_EQ(toUtf8("Caf\xe9"), "Caf\xc3\xa9");
-    EXPECT_EQ(toUtf8("\xc0\xaf"), "\xc3\x80\xc2\xaf");     // an overlong form is not UTF-8
-    EXPECT_EQ(toUtf8("\xed\xa0\x80"), "\xc3\xad\xc2\xa0\xc2\x80");  // nor a surrogate
+    EXPECT_EQ(toUtf8("\xc0\xaf"), "\xc3\x80\xc2\xaf"); // an overlong form is not UTF-8
+    EXPECT_EQ(toUtf8("\xed\xa0\x80"), "\xc3\xad\xc2\xa0\xc2\x80"); // nor a surrogate
     EXPECT_TRUE(isValidUtf8("\xf0\x9f\x8e\xb5"));
     EXPECT_FALSE(isValidUtf8("\xf0\x9f\x8e"));
 }
@@ -94,11 +97,12 @@ TEST(CueSheetFuzzTest, GarbageTruncatedAndMutatedSheetsNeitherCrashNorHang)
     audiotest::writeBytes(folder + "/a.bin", std::string(2352 * 40, '\x11'));
     audiotest::writeWav(folder + "/b.wav", std::string(2352 * 20, '\x22'));
     audiotest::writeFlac(folder + "/c.flac", std::string(2352 * 20, '\x01'));
-    const std::string sheet = "\xEF\xBB\xBFREM DATE 2001\r\nPERFORMER \"P\"\r\nTITLE \"T\"\r\nFILE \"a.bin\" BINARY\r\n"
-                              "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:20\r\n"
-                              "FILE \"b.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:10\r\n"
-                              "    INDEX 01 00:00:10\r\n    POSTGAP 00:00:05\r\nFILE \"c.flac\" FLAC\r\n"
-                              "  TRACK 04 MODE1/2048\r\n    INDEX 01 00:00:00\r\n";
+    const std::string sheet =
+        "\xEF\xBB\xBFREM DATE 2001\r\nPERFORMER \"P\"\r\nTITLE \"T\"\r\nFILE \"a.bin\" BINARY\r\n"
+        "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:20\r\n"
+        "FILE \"b.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n  TRACK 03 AUDIO\r\n    PREGAP 00:00:10\r\n"
+        "    INDEX 01 00:00:10\r\n    POSTGAP 00:00:05\r\nFILE \"c.flac\" FLAC\r\n"
+        "  TRACK 04 MODE1/2048\r\n    INDEX 01 00:00:00\r\n";
     std::string why;
     ASSERT_TRUE(parseCueSheet(sheet, why)) << why;
     std::mt19937 random(13);

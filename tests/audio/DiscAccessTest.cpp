@@ -50,7 +50,8 @@ TEST_F(DiscAccessTest, ListsOneVirtualDrivePerImageWithLettersFromD)
     for (DWORD i = 0; i < images_.size(); ++i) {
         const char* description = library_->cdGetDriveDescription(i);
         ASSERT_NE(description, nullptr);
-        EXPECT_NE(std::string(description).find(images_[i].file.substr(0, images_[i].file.find('.'))), std::string::npos);
+        EXPECT_NE(std::string(description).find(images_[i].file.substr(0, images_[i].file.find('.'))),
+                  std::string::npos);
         EXPECT_EQ(library_->cdGetDriveLetter(i), int(3 + i));
     }
     EXPECT_EQ(library_->cdGetDriveDescription(DWORD(images_.size())), nullptr);
@@ -198,7 +199,7 @@ TEST_F(DiscAccessTest, VirtualTrayTakesTheDiscOutAndALockedDoorStaysShut)
     EXPECT_EQ(library_->errorGetCode(), kErrNoCd);
     EXPECT_EQ(library_->cdGetId(0, kCdIdText), nullptr);
     char buffer[4096];
-    EXPECT_EQ(library_->channelGetData(stream, buffer, sizeof buffer), -1);  // the disc has gone
+    EXPECT_EQ(library_->channelGetData(stream, buffer, sizeof buffer), -1); // the disc has gone
 
     ASSERT_TRUE(library_->cdDoor(0, kDoorClose));
     EXPECT_TRUE(library_->cdIsReady(0));
@@ -211,13 +212,13 @@ namespace {
 
 // An image cut short while a track is being read (re-copied, truncated): every kind of image must
 // report the read that finds no data as a failure, never hand out silence in its place.
-class ShrunkImageTest : public ::testing::TestWithParam<bool> {};
+class ShrunkImageTest : public ::testing::TestWithParam<bool> { };
 
 TEST_P(ShrunkImageTest, ARipPastTheDataNowThereFailsInsteadOfDeliveringSilence)
 {
     QTemporaryDir folder;
     discgen::DiscContent disc;
-    disc.tracks.push_back({true, discgen::noiseSectors(6000, 11), {}, {}});  // 80 s, far beyond the read-ahead
+    disc.tracks.push_back({true, discgen::noiseSectors(6000, 11), {}, {}}); // 80 s, far beyond the read-ahead
     if (GetParam())
         discgen::writeTocImage(folder.path().toStdString(), "shrinking", disc);
     else
@@ -243,9 +244,9 @@ TEST_P(ShrunkImageTest, ARipPastTheDataNowThereFailsInsteadOfDeliveringSilence)
     // sound; from where the data is gone the read fails. Never silence in place of the music.
     const auto& source = disc.tracks[0].sectors;
     ASSERT_LE(delivered.size(), source.size());
-    EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(), source.begin(),
-                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
-        << "what was delivered is not the track";
+    EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(), source.begin(), [](char a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(a) == b;
+    })) << "what was delivered is not the track";
     if (delivered.size() < source.size()) {
         EXPECT_EQ(result, -1);
     }

@@ -48,7 +48,7 @@ void writeWav(const std::string& path, const std::string& pcm, const WavFormat& 
     if (format.extensible) {
         put16(fmt, 22);
         put16(fmt, format.bits);
-        put32(fmt, 3);  // front left and right
+        put32(fmt, 3); // front left and right
         // KSDATAFORMAT_SUBTYPE_PCM: 00000001-0000-0010-8000-00aa00389b71
         fmt += std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
     }
@@ -57,7 +57,8 @@ void writeWav(const std::string& path, const std::string& pcm, const WavFormat& 
     put32(body, std::uint32_t(fmt.size()));
     body += fmt;
     if (format.listChunk) {
-        const std::string info = std::string("INFO") + "INAM" + std::string("\x05\x00\x00\x00", 4) + "Demo" + std::string(2, '\0');
+        const std::string info =
+            std::string("INFO") + "INAM" + std::string("\x05\x00\x00\x00", 4) + "Demo" + std::string(2, '\0');
         body += "LIST";
         put32(body, std::uint32_t(info.size()));
         body += info;
@@ -81,7 +82,8 @@ void writeFlac(const std::string& path, const std::string& pcm)
         || !FLAC__stream_encoder_set_sample_rate(encoder.get(), 44100)
         || !FLAC__stream_encoder_set_compression_level(encoder.get(), 5)
         || !FLAC__stream_encoder_set_total_samples_estimate(encoder.get(), frames)
-        || FLAC__stream_encoder_init_file(encoder.get(), path.c_str(), nullptr, nullptr) != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
+        || FLAC__stream_encoder_init_file(encoder.get(), path.c_str(), nullptr, nullptr)
+            != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         throw std::runtime_error("cannot start a FLAC encoder for " + path);
     std::vector<FLAC__int32> samples;
     constexpr std::size_t kChunk = 4096;

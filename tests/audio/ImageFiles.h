@@ -11,8 +11,8 @@ struct WavFormat {
     unsigned channels = 2;
     unsigned rate = 44100;
     unsigned bits = 16;
-    bool extensible = false;  // WAVE_FORMAT_EXTENSIBLE with the PCM sub-format
-    bool listChunk = false;   // a LIST/INFO chunk before the data, as taggers write
+    bool extensible = false; // WAVE_FORMAT_EXTENSIBLE with the PCM sub-format
+    bool listChunk = false; // a LIST/INFO chunk before the data, as taggers write
 };
 
 // Writes `pcm` (bytes as they go into the data chunk) as a WAV file. Throws when it cannot.

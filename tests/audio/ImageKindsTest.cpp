@@ -8,14 +8,14 @@
 #include "platform/audio/SystemAudioLibrary.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
-#include <unistd.h>
-#include <sys/stat.h>
 #include <fcntl.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -58,8 +58,8 @@ std::string block(std::initializer_list<std::string> entries)
 }
 
 struct Expected {
-    std::vector<std::string> tracks;  // PCM per track; empty for a data track
-    std::string cdText;               // the expected CD-TEXT block, empty for none
+    std::vector<std::string> tracks; // PCM per track; empty for a data track
+    std::string cdText; // the expected CD-TEXT block, empty for none
 };
 
 struct ImageCase {
@@ -78,12 +78,13 @@ const ImageCase kCases[] = {
      [](const std::string& folder) {
          const std::string pcm = noise(75, 1);
          writeBytes(folder + "/Disc.BIN", pcm);
-         writeBytes(folder + "/image.cue",
-                    "\xEF\xBB\xBFREM GENRE Rock\r\nREM DATE 1999\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
-                    "CATALOG 0000000000000\r\nPERFORMER \"The Band\"\r\nTITLE \"Best Of\"\r\nSONGWRITER \"Someone\"\r\n"
-                    "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    PERFORMER \"The Band\"\r\n"
-                    "    ISRC ABCDE1234567\r\n    FLAGS DCP\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
-                    "    TITLE \"Two\"\r\n    SONGWRITER \"Other\"\r\n    INDEX 01 00:00:40\r\n");
+         writeBytes(
+             folder + "/image.cue",
+             "\xEF\xBB\xBFREM GENRE Rock\r\nREM DATE 1999\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+             "CATALOG 0000000000000\r\nPERFORMER \"The Band\"\r\nTITLE \"Best Of\"\r\nSONGWRITER \"Someone\"\r\n"
+             "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    PERFORMER \"The Band\"\r\n"
+             "    ISRC ABCDE1234567\r\n    FLAGS DCP\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+             "    TITLE \"Two\"\r\n    SONGWRITER \"Other\"\r\n    INDEX 01 00:00:40\r\n");
          return Expected{{part(pcm, 0, 40), part(pcm, 40, 75)},
                          block({"TITLE0=Best Of", "PERFORMER0=The Band", "SONGWRITER0=Someone", "TITLE1=One",
                                 "PERFORMER1=The Band", "TITLE2=Two", "SONGWRITER2=Other"})};
@@ -96,33 +97,36 @@ const ImageCase kCases[] = {
                     "FILE \"gaps.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:33\n"
                     "  TRACK 02 AUDIO\n    INDEX 00 00:01:15\n    INDEX 01 00:01:25\n"
                     "  TRACK 03 AUDIO\n    PREGAP 00:00:30\n    INDEX 01 00:02:30\n    POSTGAP 00:00:20\n");
-         return Expected{{part(pcm, 33, 100), part(pcm, 100, 180) + silence(30), part(pcm, 180, 240) + silence(20)}, {}};
+         return Expected{{part(pcm, 33, 100), part(pcm, 100, 180) + silence(30), part(pcm, 180, 240) + silence(20)},
+                         {}};
      }},
     {"Utf8Text",
      [](const std::string& folder) {
          const std::string pcm = noise(30, 3);
          writeBytes(folder + "/u.bin", pcm);
-         writeBytes(folder + "/image.cue",
-                    "TITLE \"Caf\xc3\xa9 \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\"\nPERFORMER \"Bj\xc3\xb6rk\"\n"
-                    "FILE \"u.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"\xe2\x80\x9cQuoted\xe2\x80\x9d\"\n"
-                    "    INDEX 01 00:00:00\n");
+         writeBytes(
+             folder + "/image.cue",
+             "TITLE \"Caf\xc3\xa9 \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\"\nPERFORMER \"Bj\xc3\xb6rk\"\n"
+             "FILE \"u.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"\xe2\x80\x9cQuoted\xe2\x80\x9d\"\n"
+             "    INDEX 01 00:00:00\n");
          return Expected{{pcm},
-                         block({"TITLE0=Caf\xc3\xa9 \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1", "PERFORMER0=Bj\xc3\xb6rk",
-                                "TITLE1=\xe2\x80\x9cQuoted\xe2\x80\x9d"})};
+                         block({"TITLE0=Caf\xc3\xa9 \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1",
+                                "PERFORMER0=Bj\xc3\xb6rk", "TITLE1=\xe2\x80\x9cQuoted\xe2\x80\x9d"})};
      }},
     {"Latin1Text",
      [](const std::string& folder) {
          const std::string pcm = noise(30, 4);
          writeBytes(folder + "/l.bin", pcm);
-         writeBytes(folder + "/image.cue", "TITLE \"Caf\xe9\"\nPERFORMER \"Bj\xf6rk\"\nFILE \"l.bin\" BINARY\n"
-                                           "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+         writeBytes(folder + "/image.cue",
+                    "TITLE \"Caf\xe9\"\nPERFORMER \"Bj\xf6rk\"\nFILE \"l.bin\" BINARY\n"
+                    "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
          return Expected{{pcm}, block({"TITLE0=Caf\xc3\xa9", "PERFORMER0=Bj\xc3\xb6rk"})};
      }},
     {"OneWavFilePerTrackWithGapsAppendedToThePreviousFile",
      [](const std::string& folder) {
          const std::string one = noise(70, 5);
          const std::string two = noise(44, 6);
-         const std::string three = noise(31, 7).substr(0, 30 * kSector + 1000);  // not whole sectors
+         const std::string three = noise(31, 7).substr(0, 30 * kSector + 1000); // not whole sectors
          audiotest::writeWav(folder + "/01 One.wav", one);
          audiotest::writeWav(folder + "/02 Two.wav", two);
          audiotest::writeWav(folder + "/03 Three.wav", three);
@@ -134,11 +138,12 @@ const ImageCase kCases[] = {
      }},
     {"OneFlacFileForTheDisc",
      [](const std::string& folder) {
-         const std::string pcm = noise(301, 8).substr(0, 300 * kSector + 4 * 100);  // ends mid-sector
+         const std::string pcm = noise(301, 8).substr(0, 300 * kSector + 4 * 100); // ends mid-sector
          audiotest::writeFlac(folder + "/Album.flac", pcm);
-         writeBytes(folder + "/image.cue", "PERFORMER \"Flac Band\"\nTITLE \"Lossless\"\nFILE \"album.FLAC\" WAVE\n"
-                                           "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
-                                           "    INDEX 01 00:01:17\n  TRACK 03 AUDIO\n    INDEX 01 00:03:01\n");
+         writeBytes(folder + "/image.cue",
+                    "PERFORMER \"Flac Band\"\nTITLE \"Lossless\"\nFILE \"album.FLAC\" WAVE\n"
+                    "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                    "    INDEX 01 00:01:17\n  TRACK 03 AUDIO\n    INDEX 01 00:03:01\n");
          const std::string all = padded(pcm);
          return Expected{{part(all, 0, 92), part(all, 92, 226), all.substr(226 * kSector)},
                          block({"TITLE0=Lossless", "PERFORMER0=Flac Band"})};
@@ -149,16 +154,18 @@ const ImageCase kCases[] = {
          const std::string two = noise(64, 10);
          audiotest::writeFlac(folder + "/1.flac", one);
          audiotest::writeFlac(folder + "/2.flac", two);
-         writeBytes(folder + "/image.cue", "FILE \"1.flac\" FLAC\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                           "FILE \"2.flac\" FLAC\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+         writeBytes(folder + "/image.cue",
+                    "FILE \"1.flac\" FLAC\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                    "FILE \"2.flac\" FLAC\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
          return Expected{{one, two}, {}};
      }},
     {"OneWavFileWithATaggedExtensibleHeader",
      [](const std::string& folder) {
          const std::string pcm = noise(90, 11);
          audiotest::writeWav(folder + "/disc.wav", pcm, {2, 44100, 16, true, true});
-         writeBytes(folder + "/image.cue", "FILE \"disc.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                           "  TRACK 02 AUDIO\n    INDEX 01 00:00:45\n");
+         writeBytes(folder + "/image.cue",
+                    "FILE \"disc.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                    "  TRACK 02 AUDIO\n    INDEX 01 00:00:45\n");
          return Expected{{part(pcm, 0, 45), part(pcm, 45, 90)}, {}};
      }},
     {"BigEndianRawFileAndAData2048TrackInAFileOfItsOwn",
@@ -169,9 +176,10 @@ const ImageCase kCases[] = {
              std::swap(swapped[i], swapped[i + 1]);
          writeBytes(folder + "/data.iso", std::string(20 * 2048, 'd'));
          writeBytes(folder + "/audio.bin", swapped);
-         writeBytes(folder + "/image.cue", "FILE \"data.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
-                                           "FILE \"audio.bin\" MOTOROLA\n  TRACK 02 AUDIO\n    PREGAP 00:02:00\n"
-                                           "    INDEX 01 00:00:00\n");
+         writeBytes(folder + "/image.cue",
+                    "FILE \"data.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                    "FILE \"audio.bin\" MOTOROLA\n  TRACK 02 AUDIO\n    PREGAP 00:02:00\n"
+                    "    INDEX 01 00:00:00\n");
          return Expected{{{}, pcm}, {}};
      }},
     {"LongRunOfBlankLines",
@@ -262,10 +270,12 @@ TEST(UnopenableImagesTest, AreSkippedWithOneLineEachAndTheOthersListed)
     writeBytes(folder + "/d-missing.cue", "FILE \"not here.flac\" WAVE\n" + track);
     writeBytes(folder + "/e-long-name.cue", "FILE \"" + std::string(100000, 'x') + ".bin\" BINARY\n" + track);
     // cdrdao TOC files libcdio reads into tracks outside the data: a byte offset, a SILENCE track.
-    writeBytes(folder + "/f-offset.toc", "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 00:00:00 00:02:00\n"
-                                         "TRACK AUDIO\nDATAFILE \"data.bin\" #4704\n");
-    writeBytes(folder + "/g-silence.toc", "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 00:00:00 00:02:00\n"
-                                          "TRACK AUDIO\nSILENCE 00:01:00\n");
+    writeBytes(folder + "/f-offset.toc",
+               "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 00:00:00 00:02:00\n"
+               "TRACK AUDIO\nDATAFILE \"data.bin\" #4704\n");
+    writeBytes(folder + "/g-silence.toc",
+               "CD_DA\nTRACK AUDIO\nFILE \"data.bin\" 00:00:00 00:02:00\n"
+               "TRACK AUDIO\nSILENCE 00:01:00\n");
     writeBytes(folder + "/h-garbage.cue", "\x01\x02garbage \"\nTRACK 01 AUDIO\n");
     writeBytes(folder + "/i-z-good.cue", "TITLE \"Still Here\"\nFILE \"DATA.BIN\" BINARY\n" + track);
 
@@ -284,9 +294,10 @@ TEST(UnopenableImagesTest, AreSkippedWithOneLineEachAndTheOthersListed)
         const char* image;
         const char* mentions;
     } refused[] = {
-        {"b-wrong-format.cue", "hi-res.wav"}, {"b-wrong-format.cue", "24-bit"}, {"c-mono.cue", "1-channel"},
-        {"d-missing.cue", "not here.flac"},   {"e-long-name.cue", "missing"},   {"f-offset.toc", "beyond the image's data"},
-        {"g-silence.toc", "no valid start"},         {"h-garbage.cue", "line 2"},
+        {"b-wrong-format.cue", "hi-res.wav"}, {"b-wrong-format.cue", "24-bit"},
+        {"c-mono.cue", "1-channel"},          {"d-missing.cue", "not here.flac"},
+        {"e-long-name.cue", "missing"},       {"f-offset.toc", "beyond the image's data"},
+        {"g-silence.toc", "no valid start"},  {"h-garbage.cue", "line 2"},
     };
     std::size_t lines = 0;
     for (char c : errors)
@@ -334,7 +345,8 @@ TEST(UnopenableImagesTest, PipesAreRefusedWithoutWaitingOnThem)
     for (const char* image : {"a-pipe.cue", "b-pipe.cue", "c-pipe.toc"}) {
         const std::size_t at = errors.find(folder + "/" + image + ": ");
         ASSERT_NE(at, std::string::npos) << image << " in\n" << errors;
-        EXPECT_NE(errors.substr(at, errors.find('\n', at) - at).find("not a regular file"), std::string::npos) << errors;
+        EXPECT_NE(errors.substr(at, errors.find('\n', at) - at).find("not a regular file"), std::string::npos)
+            << errors;
     }
 }
 
@@ -353,7 +365,7 @@ TEST(UnopenableImagesTest, ImagesPastTheLastDriveLetterAreNamed)
     testing::internal::CaptureStderr();
     const auto library = createSystemAudioLibrary(folder, {folder}, false);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(library->cdGetDriveLetter(22), 25);  // disc22 is Z
+    EXPECT_EQ(library->cdGetDriveLetter(22), 25); // disc22 is Z
     EXPECT_EQ(library->cdGetDriveDescription(23), nullptr);
     for (const char* left : {"disc23.cue", "disc24.cue"})
         EXPECT_NE(errors.find(std::string(left) + ": not listed"), std::string::npos) << errors;
@@ -368,11 +380,13 @@ TEST(DamagedImageTest, ATruncatedDataFileListsItsWholeTracksAndAHugeTextIsCut)
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
     const std::string pcm = noise(300, 33);
-    writeBytes(folder + "/cut.bin", pcm.substr(0, 150 * 2352));  // tracks of 100 sectors: the second is cut
-    writeBytes(folder + "/cut.cue", "TITLE \"" + std::string(10000, 'T') + "\"\nFILE \"cut.bin\" BINARY\n"
-                                    "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                    "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n"
-                                    "  TRACK 03 AUDIO\n    INDEX 01 00:02:50\n");
+    writeBytes(folder + "/cut.bin", pcm.substr(0, 150 * 2352)); // tracks of 100 sectors: the second is cut
+    writeBytes(folder + "/cut.cue",
+               "TITLE \"" + std::string(10000, 'T')
+                   + "\"\nFILE \"cut.bin\" BINARY\n"
+                     "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                     "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n"
+                     "  TRACK 03 AUDIO\n    INDEX 01 00:02:50\n");
     testing::internal::CaptureStderr();
     const auto library = createSystemAudioLibrary(folder, {folder}, false);
     const std::string errors = testing::internal::GetCapturedStderr();
@@ -408,14 +422,15 @@ TEST(BrokenImageTest, IsOpenedAgainOnlyWhenItsFileChanges)
         int count = 0;
         alignas(inotify_event) char events[4096];
         for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
-            for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            for (char* at = events; at < events + n;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
                 ++count;
         return count;
     };
     int polled = 0;
     for (int tick = 0; tick < 40; ++tick) {
         EXPECT_FALSE(library->cdIsReady(0));
-        polled += opens();  // read at every tick: inotify folds repeated events not yet read
+        polled += opens(); // read at every tick: inotify folds repeated events not yet read
     }
     EXPECT_GE(polled, 1);
     EXPECT_LE(polled, 2) << "the broken sheet was opened at every poll";
@@ -435,7 +450,7 @@ TEST(ImageTemporaryFilesTest, NeedNoTmpdirAndAreNotLeftBehind)
     ASSERT_TRUE(dir.isValid() && tmp.isValid());
     const std::string folder = dir.path().toStdString();
     const std::string pcm = noise(30, 30);
-    writeBytes(folder + "/x data.bin", pcm);  // not named after the sheet
+    writeBytes(folder + "/x data.bin", pcm); // not named after the sheet
     writeBytes(folder + "/x.cue", "FILE \"x data.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
     const char* saved = std::getenv("TMPDIR");
     const std::string savedValue = saved ? saved : "";

@@ -29,7 +29,7 @@ struct FrameDeleter {
 MediaInfo probeMedia(const std::string& path)
 {
     MediaInfo info;
-    av_log_set_level(AV_LOG_ERROR);  // FFmpeg's notes on encoder delay are no failure here
+    av_log_set_level(AV_LOG_ERROR); // FFmpeg's notes on encoder delay are no failure here
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return info;

@@ -8,12 +8,12 @@ namespace audiotest {
 
 struct MediaInfo {
     bool opened = false;
-    double duration = 0;          // seconds
-    long long streamBitrate = 0;  // bit/s, as the file declares it
-    long long fileBitrate = 0;    // bit/s over the whole file
+    double duration = 0; // seconds
+    long long streamBitrate = 0; // bit/s, as the file declares it
+    long long fileBitrate = 0; // bit/s over the whole file
     std::string codec;
     std::map<std::string, std::string> tags;
-    double decodedSeconds = 0;    // samples actually decoded / sample rate
+    double decodedSeconds = 0; // samples actually decoded / sample rate
 };
 
 MediaInfo probeMedia(const std::string& path);

@@ -111,7 +111,7 @@ TEST_F(PlaybackTest, InitialisesOnceAndRefusesOtherDevices)
     EXPECT_EQ(library_->errorGetCode(), kErrOk);
     EXPECT_FALSE(library_->init(1, 44100, 0, nullptr, nullptr));
     EXPECT_EQ(library_->errorGetCode(), kErrAlready);
-    EXPECT_EQ(library_->getVolume(), 100);  // the file device has no mixer: full volume
+    EXPECT_EQ(library_->getVolume(), 100); // the file device has no mixer: full volume
     EXPECT_TRUE(library_->stop());
     EXPECT_TRUE(library_->free());
     EXPECT_FALSE(library_->free());
@@ -130,7 +130,7 @@ struct Gain {
     int pan;
 };
 
-class PlaybackGainTest : public PlaybackTest, public ::testing::WithParamInterface<Gain> {};
+class PlaybackGainTest : public PlaybackTest, public ::testing::WithParamInterface<Gain> { };
 
 TEST_P(PlaybackGainTest, VolumeScalesBothSidesAndPanAttenuatesTheOtherSide)
 {
@@ -175,7 +175,7 @@ TEST_F(PlaybackTest, AttributesOutOfRangeAreRefused)
     EXPECT_FALSE(library_->channelSetAttributes(stream, -1, -1, -102));
     EXPECT_EQ(library_->errorGetCode(), kErrIllegalParam);
     ASSERT_TRUE(library_->channelSetAttributes(stream, 22050, 40, -30));
-    ASSERT_TRUE(library_->channelSetAttributes(stream, -1, -1, -101));  // all unchanged
+    ASSERT_TRUE(library_->channelSetAttributes(stream, -1, -1, -101)); // all unchanged
     DWORD frequency = 0, volume = 0;
     int pan = 0;
     ASSERT_TRUE(library_->channelGetAttributes(stream, &frequency, &volume, &pan));
@@ -266,7 +266,7 @@ TEST_F(PlaybackTest, SlideFadesToSilenceAndNotifiesOnce)
     }
     EXPECT_EQ(louder, 0u);
     EXPECT_EQ(loudAfter, 0u);
-    EXPECT_GT(firstTenth, 0.9 * sourceFirstTenth);  // the fade starts at full volume
+    EXPECT_GT(firstTenth, 0.9 * sourceFirstTenth); // the fade starts at full volume
 }
 
 TEST_F(PlaybackTest, OpeningTheVirtualDoorWhilePlayingRaisesTheCdError)

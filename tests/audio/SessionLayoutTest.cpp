@@ -18,7 +18,7 @@ struct SessionCase {
     std::vector<std::uint32_t> expectedSectors;
 };
 
-class SessionLayoutTest : public ::testing::TestWithParam<SessionCase> {};
+class SessionLayoutTest : public ::testing::TestWithParam<SessionCase> { };
 
 TEST_P(SessionLayoutTest, TheLastAudioTrackEndsAtItsSessionsLeadOut)
 {
@@ -33,18 +33,27 @@ TEST_P(SessionLayoutTest, TheLastAudioTrackEndsAtItsSessionsLeadOut)
 // end the table of contents gives the audio track before it).
 INSTANTIATE_TEST_SUITE_P(
     Discs, SessionLayoutTest,
-    ::testing::Values(
-        SessionCase{"enhanced_cd", {{0, 20000, true}, {20000, 30000, true}, {50000, 9000, false}}, 50000,
-                    {20000, 30000 - 11400, 9000}},
-        SessionCase{"single_session", {{0, 20000, true}, {20000, 30000, true}}, 0, {20000, 30000}},
-        SessionCase{"drive_cannot_tell", {{0, 20000, true}, {20000, 30000, true}, {50000, 9000, false}}, std::nullopt,
-                    {20000, 30000, 9000}},
-        SessionCase{"data_in_the_first_session", {{0, 9000, false}, {9000, 20000, true}, {29000, 30000, true}}, 0,
-                    {9000, 20000, 30000}},
-        SessionCase{"data_track_inside_the_last_session", {{0, 20000, true}, {20000, 30000, false}, {50000, 9000, false}},
-                    50000, {20000, 30000, 9000}},
-        SessionCase{"audio_too_short_for_the_gap", {{0, 20000, true}, {20000, 400, true}, {20400, 9000, false}}, 20400,
-                    {20000, 400, 9000}}),
+    ::testing::Values(SessionCase{"enhanced_cd",
+                                  {{0, 20000, true}, {20000, 30000, true}, {50000, 9000, false}},
+                                  50000,
+                                  {20000, 30000 - 11400, 9000}},
+                      SessionCase{"single_session", {{0, 20000, true}, {20000, 30000, true}}, 0, {20000, 30000}},
+                      SessionCase{"drive_cannot_tell",
+                                  {{0, 20000, true}, {20000, 30000, true}, {50000, 9000, false}},
+                                  std::nullopt,
+                                  {20000, 30000, 9000}},
+                      SessionCase{"data_in_the_first_session",
+                                  {{0, 9000, false}, {9000, 20000, true}, {29000, 30000, true}},
+                                  0,
+                                  {9000, 20000, 30000}},
+                      SessionCase{"data_track_inside_the_last_session",
+                                  {{0, 20000, true}, {20000, 30000, false}, {50000, 9000, false}},
+                                  50000,
+                                  {20000, 30000, 9000}},
+                      SessionCase{"audio_too_short_for_the_gap",
+                                  {{0, 20000, true}, {20000, 400, true}, {20400, 9000, false}},
+                                  20400,
+                                  {20000, 400, 9000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,8 +2,8 @@
 // library reading through pace, stalls and damaged sectors: rips stay bit-exact where paranoia can
 // repair, fail where it cannot, and playback neither stops for a stall nor for a bad sector.
 
-#include "AlsaCapture.h"
 #include "platform/audio/detail/SimulatedDrive.h"
+#include "AlsaCapture.h"
 #include "platform/audio/SystemAudioLibrary.h"
 
 #include "discgen/DiscImage.h"
@@ -54,7 +54,7 @@ TEST(DriveProfileTest, ReadsSpeedSpinUpAndEveryKindOfFault)
     EXPECT_TRUE(empty->faults.empty());
 }
 
-class MalformedDriveProfileTest : public ::testing::TestWithParam<const char*> {};
+class MalformedDriveProfileTest : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(MalformedDriveProfileTest, IsRefusedWithAReason)
 {
@@ -64,8 +64,8 @@ TEST_P(MalformedDriveProfileTest, IsRefusedWithAReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedDriveProfileTest,
-                         ::testing::Values("", "{", "[]", "{\"speed\": \"8\"}", "{\"speed\": -1}", "{\"spinup_ms\": 1.5}",
-                                           "{\"faults\": {}}", "{\"faults\": [1]}",
+                         ::testing::Values("", "{", "[]", "{\"speed\": \"8\"}", "{\"speed\": -1}",
+                                           "{\"spinup_ms\": 1.5}", "{\"faults\": {}}", "{\"faults\": [1]}",
                                            "{\"faults\": [{\"from\": 5, \"to\": 4, \"fail\": 1}]}",
                                            "{\"faults\": [{\"from\": 5, \"fail\": 1}]}",
                                            "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 0}]}",
@@ -94,7 +94,7 @@ TEST(DriveProfileTest, AMalformedSideFileLeavesAPlainImageAndNamesItselfOnce)
 
 // --- the library on a simulated drive -------------------------------------------------------
 
-constexpr std::size_t kTrackSectors = 600;  // 8 s a track; track n starts at LSN 600 * n
+constexpr std::size_t kTrackSectors = 600; // 8 s a track; track n starts at LSN 600 * n
 
 class SimulatedDriveTest : public ::testing::Test {
 protected:
@@ -158,7 +158,7 @@ TEST_F(SimulatedDriveTest, RepairedDamageRipsBitExactAndAnUnreadableSectorFailsO
 
     const Rip second = rip(1);
     EXPECT_TRUE(second.failed);
-    EXPECT_LE(second.pcm.size(), 300 * discgen::kSectorBytes);  // nothing from the bad sector on
+    EXPECT_LE(second.pcm.size(), 300 * discgen::kSectorBytes); // nothing from the bad sector on
     EXPECT_TRUE(second.pcm == track(1).substr(0, second.pcm.size())) << "what came before the bad sector differs";
 
     const Rip third = rip(2);
@@ -223,7 +223,8 @@ protected:
         const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamPlayAutoFreeReplace);
         EXPECT_NE(stream, 0u);
         std::atomic<bool> ended{false};
-        library_->channelSetSync(stream, kSyncEnd, 0, [&](HSYNC, DWORD, DWORD, DWORD) { ended = true; }, 0);
+        library_->channelSetSync(
+            stream, kSyncEnd, 0, [&](HSYNC, DWORD, DWORD, DWORD) { ended = true; }, 0);
         EXPECT_TRUE(library_->streamPlay(stream, 1, 0));
         QWORD last = 0;
         auto lastMove = std::chrono::steady_clock::now();
@@ -239,8 +240,8 @@ protected:
                 last = position;
                 lastMove = now;
             } else if (position < track(0).size()) {
-                longestStandstill = std::max(longestStandstill,
-                                             std::chrono::duration_cast<std::chrono::milliseconds>(now - lastMove));
+                longestStandstill =
+                    std::max(longestStandstill, std::chrono::duration_cast<std::chrono::milliseconds>(now - lastMove));
             }
         }
         EXPECT_TRUE(ended);

@@ -3,8 +3,8 @@
 
 #include "AlsaCapture.h"
 #include "TestImages.h"
-#include "platform/audio/detail/Player.h"
 #include "platform/audio/SystemAudioLibrary.h"
+#include "platform/audio/detail/Player.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(SoundDeviceOpenTest, ADeviceThatHangsWhileOpeningFailsInitialisationInstead
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(library->init(1, 44100, 0, nullptr, nullptr));
-    EXPECT_EQ(library->errorGetCode(), kErrDriver);  // the start-up box for a device that cannot be opened
+    EXPECT_EQ(library->errorGetCode(), kErrDriver); // the start-up box for a device that cannot be opened
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 
     // Let the abandoned open finish, so that it can close what it opened.
@@ -45,9 +45,13 @@ TEST(SoundDeviceOpenTest, ADeviceThatHangsWhileOpeningFailsInitialisationInstead
 // An output that takes `good` writes and then fails for good, as an unplugged device does.
 class FailingOutput final : public output::SoundOutput {
 public:
-    explicit FailingOutput(int good, std::atomic<int>& writes) : good_(good), writes_(writes) {}
+    explicit FailingOutput(int good, std::atomic<int>& writes)
+        : good_(good)
+        , writes_(writes)
+    {
+    }
     bool write(const std::int16_t*, std::size_t) override { return ++writes_ <= good_; }
-    void discard() override {}
+    void discard() override { }
 
 private:
     int good_;
@@ -64,7 +68,8 @@ TEST(SoundDeviceLostTest, PlayingStopsOnceTheDeviceFailsAndNoTrackEnds)
     ASSERT_TRUE(reader);
     auto stream = std::make_shared<Stream>(1, 0, kFlagAutoFree | kFlagFreeOld, std::move(reader));
     std::atomic<int> ends{0}, lost{0}, writes{0};
-    stream->addSync(1, kSyncEnd, [&](HSYNC, DWORD, DWORD, DWORD) { ++ends; }, 0);
+    stream->addSync(
+        1, kSyncEnd, [&](HSYNC, DWORD, DWORD, DWORD) { ++ends; }, 0);
 
     NotificationThread notifications;
     Player player(std::make_unique<FailingOutput>(5, writes), notifications, [&] { ++lost; });

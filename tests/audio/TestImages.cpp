@@ -39,9 +39,10 @@ std::vector<TestImage> writeTestImages(const std::string& folder)
     std::vector<TestImage> images;
 
     TestImage withText{"a-text.cue", {}, {}};
-    withText.disc.title = "Caf\xc3\xa9 Songs";  // "Café Songs", written to the CUE as Latin-1
+    withText.disc.title = "Caf\xc3\xa9 Songs"; // "Café Songs", written to the CUE as Latin-1
     withText.disc.performer = "The Band";
-    withText.disc.tracks = {audio(151, 1, "Intro", "The Band"), audio(77, 2, "A=B", "Guest"), audio(203, 3, "Outro", "The Band")};
+    withText.disc.tracks = {audio(151, 1, "Intro", "The Band"), audio(77, 2, "A=B", "Guest"),
+                            audio(203, 3, "Outro", "The Band")};
     withText.cdText = block({"TITLE0=Caf\xc3\xa9 Songs", "PERFORMER0=The Band", "TITLE1=Intro", "PERFORMER1=The Band",
                              "TITLE2=A=B", "PERFORMER2=Guest", "TITLE3=Outro", "PERFORMER3=The Band"});
     discgen::writeCueImage(folder, "a-text", withText.disc);
@@ -53,7 +54,9 @@ std::vector<TestImage> writeTestImages(const std::string& folder)
     images.push_back(plain);
 
     TestImage data{"c-data.cue", {}, {}};
-    data.disc.tracks = {{false, discgen::dataSectors(60, 6), {}, {}}, audio(101, 7), audio(88, 8),
+    data.disc.tracks = {{false, discgen::dataSectors(60, 6), {}, {}},
+                        audio(101, 7),
+                        audio(88, 8),
                         {false, discgen::dataSectors(40, 9), {}, {}}};
     discgen::writeCueImage(folder, "c-data", data.disc);
     images.push_back(data);
@@ -62,8 +65,8 @@ std::vector<TestImage> writeTestImages(const std::string& folder)
     tocText.disc.title = "Night Train \xc3\xa0 Paris";
     tocText.disc.performer = "Rails";
     tocText.disc.tracks = {audio(80, 10, "Departure", "Rails"), audio(95, 11, "Arrival", "Rails")};
-    tocText.cdText = block({"TITLE0=Night Train \xc3\xa0 Paris", "PERFORMER0=Rails", "TITLE1=Departure", "PERFORMER1=Rails",
-                            "TITLE2=Arrival", "PERFORMER2=Rails"});
+    tocText.cdText = block({"TITLE0=Night Train \xc3\xa0 Paris", "PERFORMER0=Rails", "TITLE1=Departure",
+                            "PERFORMER1=Rails", "TITLE2=Arrival", "PERFORMER2=Rails"});
     discgen::writeTocImage(folder, "d-text", tocText.disc);
     images.push_back(tocText);
 

@@ -9,9 +9,9 @@
 namespace audiotest {
 
 struct TestImage {
-    std::string file;        // image file name inside the folder (drives are listed in name order)
-    discgen::DiscContent disc;  // what was written
-    std::string cdText;      // the expected CD-TEXT block, empty when the disc has none
+    std::string file; // image file name inside the folder (drives are listed in name order)
+    discgen::DiscContent disc; // what was written
+    std::string cdText; // the expected CD-TEXT block, empty when the disc has none
 };
 
 // Writes the test images into `folder` and describes them, in drive order:

@@ -25,9 +25,10 @@ TEST(TocFuzzTest, TruncatedAndMutatedTocFilesNeitherCrashNorHang)
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
     audiotest::writeBytes(folder + "/a.bin", std::string(2352 * 300, '\x11'));
-    const std::string toc = "CD_DA\n\nCD_TEXT {\n  LANGUAGE_MAP { 0:EN }\n  LANGUAGE 0 {\n    TITLE \"T\"\n"
-                            "    PERFORMER \"P\"\n  }\n}\n\nTRACK AUDIO\nFILE \"a.bin\" 00:00:00 00:01:00\n\n"
-                            "TRACK AUDIO\nFILE \"a.bin\" 00:01:00 00:01:00\n\nTRACK AUDIO\nFILE \"a.bin\" 00:02:00 00:00:30\n";
+    const std::string toc =
+        "CD_DA\n\nCD_TEXT {\n  LANGUAGE_MAP { 0:EN }\n  LANGUAGE 0 {\n    TITLE \"T\"\n"
+        "    PERFORMER \"P\"\n  }\n}\n\nTRACK AUDIO\nFILE \"a.bin\" 00:00:00 00:01:00\n\n"
+        "TRACK AUDIO\nFILE \"a.bin\" 00:01:00 00:01:00\n\nTRACK AUDIO\nFILE \"a.bin\" 00:02:00 00:00:30\n";
     audiotest::writeBytes(folder + "/base.toc", toc);
     std::string why;
     ASSERT_TRUE(Disc::open(folder + "/base.toc", true, &why)) << why;

@@ -1,9 +1,9 @@
 // The WMA encoder: offered bit rates, files read back with FFmpeg, tags, and refusals.
 
+#include "platform/audio/detail/WmaEncoder.h"
 #include "MediaProbe.h"
 #include "TestImages.h"
 #include "platform/audio/SystemAudioLibrary.h"
-#include "platform/audio/detail/WmaEncoder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ struct PartsCase {
     bool offered;
 };
 
-class WmaPartsTest : public ::testing::TestWithParam<PartsCase> {};
+class WmaPartsTest : public ::testing::TestWithParam<PartsCase> { };
 
 TEST_P(WmaPartsTest, RatesAreOfferedOnlyWithBothParts)
 {
@@ -85,10 +85,10 @@ TEST_P(WmaPartsTest, RatesAreOfferedOnlyWithBothParts)
         EXPECT_TRUE(rates.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FFmpeg, WmaPartsTest,
-    ::testing::Values(PartsCase{"Both", {}, true},
-                      PartsCase{"NoEncoder", {"no-such-wma-encoder", "asf"}, false},
-                      PartsCase{"DecoderOnly", {"wmapro", "asf"}, false},  // FFmpeg decodes WMA Pro, never encodes it
+INSTANTIATE_TEST_SUITE_P(
+    FFmpeg, WmaPartsTest,
+    ::testing::Values(PartsCase{"Both", {}, true}, PartsCase{"NoEncoder", {"no-such-wma-encoder", "asf"}, false},
+                      PartsCase{"DecoderOnly", {"wmapro", "asf"}, false}, // FFmpeg decodes WMA Pro, never encodes it
                       PartsCase{"NoMuxer", {"wmav2", "no-such-muxer"}, false},
                       PartsCase{"NoNames", {nullptr, nullptr}, false}),
     [](const ::testing::TestParamInfo<PartsCase>& info) { return std::string(info.param.name); });
@@ -116,14 +116,20 @@ TEST_F(WmaEncoderTest, TheEightTagNamesLandAsAsfTags)
 {
     const std::string file = path("TRACK1.WMA");
     encodeTrack(1, 128000, file,
-                {{"Title", "Intro"}, {"Author", "The Band"}, {"WM/AlbumTitle", "Best Of"}, {"Description", "Live"},
-                 {"Rating", "5"}, {"Copyright", "(c) 2010"}, {"WM/Genre", "Rock"}, {"WM/Year", "2010"}});
+                {{"Title", "Intro"},
+                 {"Author", "The Band"},
+                 {"WM/AlbumTitle", "Best Of"},
+                 {"Description", "Live"},
+                 {"Rating", "5"},
+                 {"Copyright", "(c) 2010"},
+                 {"WM/Genre", "Rock"},
+                 {"WM/Year", "2010"}});
     const audiotest::MediaInfo info = audiotest::probeMedia(file);
     ASSERT_TRUE(info.opened);
     // FFmpeg's ASF reader gives some ASF names its own generic names.
     const std::map<std::string, std::string> expected = {
-        {"Title", "Intro"}, {"artist", "The Band"}, {"album", "Best Of"}, {"comment", "Live"},
-        {"Rating", "5"},    {"Copyright", "(c) 2010"}, {"genre", "Rock"}, {"WM/Year", "2010"}};
+        {"Title", "Intro"}, {"artist", "The Band"},    {"album", "Best Of"}, {"comment", "Live"},
+        {"Rating", "5"},    {"Copyright", "(c) 2010"}, {"genre", "Rock"},    {"WM/Year", "2010"}};
     for (const auto& [name, text] : expected) {
         ASSERT_TRUE(info.tags.count(name)) << name;
         EXPECT_EQ(info.tags.at(name), text) << name;

@@ -34,12 +34,12 @@ TEST_F(DriveListTest, ListsDrivesSortedByLetterAndSelectsTheFirst)
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(window->DriveIndex, 1);
     EXPECT_EQ(window->LastDriveIndex, 1);
-    EXPECT_EQ(window->rowCount(), 2);  // the selected drive's disc
+    EXPECT_EQ(window->rowCount(), 2); // the selected drive's disc
 }
 
 TEST_F(DriveListTest, EachCapabilityBoxShowsItsFlagBit)
 {
-    const std::pair<int, int> boxBits[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5},
+    const std::pair<int, int> boxBits[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3},  {4, 4},  {5, 5},
                                            {6, 20}, {7, 21}, {8, 22}, {9, 24}, {10, 25}};
     audio.drives = {discDrive(1)};
     ASSERT_TRUE(startWindow());
@@ -59,7 +59,7 @@ struct DoorCase {
     Qt::CheckState lockedBox;
 };
 
-class DoorCapabilityTest : public DriveListTest, public ::testing::WithParamInterface<DoorCase> {};
+class DoorCapabilityTest : public DriveListTest, public ::testing::WithParamInterface<DoorCase> { };
 
 TEST_P(DoorCapabilityTest, BoxesAndButtonsFollowTheRecord)
 {
@@ -82,9 +82,10 @@ TEST_P(DoorCapabilityTest, BoxesAndButtonsFollowTheRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DoorCapabilityTest,
-    ::testing::Values(DoorCase{1, 1, true, Qt::Checked}, DoorCase{1, 1, false, Qt::Unchecked},
-                      DoorCase{1, 0, false, Qt::PartiallyChecked}, DoorCase{0, 0, true, Qt::PartiallyChecked},
-                      DoorCase{0, 1, false, Qt::Unchecked}));
+                         ::testing::Values(DoorCase{1, 1, true, Qt::Checked}, DoorCase{1, 1, false, Qt::Unchecked},
+                                           DoorCase{1, 0, false, Qt::PartiallyChecked},
+                                           DoorCase{0, 0, true, Qt::PartiallyChecked},
+                                           DoorCase{0, 1, false, Qt::Unchecked}));
 
 TEST_F(DriveListTest, SpeedAndCacheLabelsGroupDigitsAndShowNothingForZero)
 {
@@ -120,7 +121,7 @@ TEST_F(DriveListTest, AFailingInfoCallLeavesTheRecordZeroed)
 
 TEST_F(DriveListTest, CommandButtonsActOnTheSelectedDriveAndStream)
 {
-    audio.drives = {discDrive(1, 5), discDrive(3, 3)};  // D is index 1
+    audio.drives = {discDrive(1, 5), discDrive(3, 3)}; // D is index 1
     ASSERT_TRUE(startWindow());
     window->PlaybackChannel = 42;
     const std::pair<int, std::vector<std::string>> cases[] = {
@@ -136,7 +137,7 @@ TEST_F(DriveListTest, CommandButtonsActOnTheSelectedDriveAndStream)
         window->commandButtons.cmdButton[std::size_t(button)]->click();
         EXPECT_EQ(audio.calls, expected) << button;
     }
-    EXPECT_EQ(window->rowCount(), 0);  // Open empties the list at once
+    EXPECT_EQ(window->rowCount(), 0); // Open empties the list at once
 
     clearCalls();
     window->commandButtons.cmdButton[cd::kButtonClose]->click();

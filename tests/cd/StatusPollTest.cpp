@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kTrackBytes = 35280000;  // 200 seconds
+constexpr int kTrackBytes = 35280000; // 200 seconds
 
 class StatusPollTest : public testing_support::MainWindowFixture {
 protected:
@@ -16,7 +16,7 @@ protected:
         audio.drives = {discDrive(3)};
         audio.drives[0].trackLengths[1] = kTrackBytes;
         ASSERT_TRUE(startWindow());
-        window->tmrPlaybackPosition->stop();  // ticks are run by hand
+        window->tmrPlaybackPosition->stop(); // ticks are run by hand
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ TEST_F(StatusPollTest, AnInsertedDiscIsListedOnTheFirstReadyTick)
     for (int i = 0; i < 3; ++i) {
         clearCalls();
         tick();
-        EXPECT_EQ(audio.callsStartingWith("BASS_CD_IsReady").size(), 1u);  // a rebuild every tick
+        EXPECT_EQ(audio.callsStartingWith("BASS_CD_IsReady").size(), 1u); // a rebuild every tick
         EXPECT_EQ(window->rowCount(), 0);
         EXPECT_TRUE(window->trackPanel.lblNoTracks->isVisibleTo(window.get()));
     }
@@ -69,7 +69,7 @@ TEST_F(StatusPollTest, AnInsertedDiscIsListedOnTheFirstReadyTick)
     EXPECT_EQ(window->rowCount(), 3);
     clearCalls();
     tick();
-    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_IsReady").empty());  // a listed disc is not rebuilt
+    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_IsReady").empty()); // a listed disc is not rebuilt
 }
 
 TEST_F(StatusPollTest, ShowsThePositionOfThePlayingTrack)
@@ -93,7 +93,7 @@ TEST_F(StatusPollTest, ShowsThePositionOfThePlayingTrack)
     window->CancelRequested = true;
     tick();
     EXPECT_EQ(slider(), 2500);
-    EXPECT_EQ(label(), QStringLiteral("01:40 / 03:20"));  // not updated while a cancel is pending
+    EXPECT_EQ(label(), QStringLiteral("01:40 / 03:20")); // not updated while a cancel is pending
 
     bass::BASS_ChannelStop(window->PlaybackChannel);
     tick();

@@ -48,8 +48,9 @@ TEST_F(TrackListTest, PlainDiscListsEveryAudioTrackWithItsRoundedDuration)
     drive.trackLengths = {65 * kSecond, kSecond / 2, 3 * kSecond / 2, 4000 * kSecond + 1, 0};
     audio.drives = {drive};
     ASSERT_TRUE(startWindow());
-    EXPECT_EQ(rowTexts(), (QStringList{"Track 01|Audio|01:05", "Track 02|Audio|00:00", "Track 03|Audio|00:02",
-                                       "Track 04|Audio|01:06:40"}));
+    EXPECT_EQ(rowTexts(),
+              (QStringList{"Track 01|Audio|01:05", "Track 02|Audio|00:00", "Track 03|Audio|00:02",
+                           "Track 04|Audio|01:06:40"}));
     EXPECT_EQ(artist(), QStringLiteral("Unknown Artist"));
     EXPECT_EQ(album(), QStringLiteral("Unknown Album"));
     EXPECT_EQ(window->selectedRow(), 0);
@@ -81,7 +82,7 @@ struct CdTextCase {
     const char* album;
 };
 
-class CdTextTest : public TrackListTest, public ::testing::WithParamInterface<CdTextCase> {};
+class CdTextTest : public TrackListTest, public ::testing::WithParamInterface<CdTextCase> { };
 
 TEST_P(CdTextTest, ReadsTheDiscsTitleAndPerformer)
 {
@@ -94,9 +95,11 @@ TEST_P(CdTextTest, ReadsTheDiscsTitleAndPerformer)
     EXPECT_EQ(window->rowCount(), 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, CdTextTest,
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, CdTextTest,
     ::testing::Values(
-        CdTextCase{"TitleAndPerformer", block({"TITLE0=Best Of", "PERFORMER0=The Band", "TITLE1=Intro"}), "The Band", "Best Of"},
+        CdTextCase{"TitleAndPerformer", block({"TITLE0=Best Of", "PERFORMER0=The Band", "TITLE1=Intro"}), "The Band",
+                   "Best Of"},
         CdTextCase{"TitleOnly", block({"TITLE0=Best Of"}), "", "Best Of"},
         CdTextCase{"LowerCaseNames", block({"title0=quiet", "performer0=them", "title2=x"}), "them", "quiet"},
         CdTextCase{"LaterTitleReplaces", block({"TITLE0=First", "TITLE0=Second"}), "", "Second"},
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CdTextTest,
         CdTextCase{"EqualsInText", block({"TITLE0=a=b", "PERFORMER0=Ünïcode"}), "Ünïcode", "a=b"}),
     [](const ::testing::TestParamInfo<CdTextCase>& info) { return std::string(info.param.name); });
 
-class MalformedCdTextTest : public TrackListTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+class MalformedCdTextTest : public TrackListTest, public ::testing::WithParamInterface<std::pair<const char*, int>> { };
 
 TEST_P(MalformedCdTextTest, ShowsTheRoutineErrorOncePerDiscAndStillListsTheTracks)
 {
@@ -152,8 +155,9 @@ TEST_P(MalformedCdTextTest, APollTickWhileTheBoxIsOpenDoesNotListTheRowsTwice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MalformedCdTextTest,
-    ::testing::Values(std::pair{"TITLE=x", 13}, std::pair{"TITLE99=x", 9}, std::pair{"PERFORMER-1=x", 9},
-                      std::pair{"TITLEx=y", 13}, std::pair{"PERFORMER0 The Band", 5}));
+                         ::testing::Values(std::pair{"TITLE=x", 13}, std::pair{"TITLE99=x", 9},
+                                           std::pair{"PERFORMER-1=x", 9}, std::pair{"TITLEx=y", 13},
+                                           std::pair{"PERFORMER0 The Band", 5}));
 
 TEST_F(TrackListTest, WithoutADiscTheListIsEmptyTheFlagsAreZeroAndTheBoxesKeepTheirText)
 {

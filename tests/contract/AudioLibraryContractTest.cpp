@@ -84,7 +84,7 @@ protected:
             fake_->waitsPerRead = drive == kSlowDisc ? 1 : 0;
     }
 
-    audiotest::AlsaCapture sound_;  // output goes to a file, so no sound card is needed
+    audiotest::AlsaCapture sound_; // output goes to a file, so no sound card is needed
     QTemporaryDir folder_;
     std::vector<audiotest::TestImage> images_;
     std::unique_ptr<AudioLibrary> library_;
@@ -190,7 +190,9 @@ TEST_P(AudioLibraryContract, AFreedHandleIsRefusedEverywhere)
     EXPECT_EQ(library().errorGetCode(), kErrHandle);
     EXPECT_EQ(library().channelGetData(stream, buffer, sizeof buffer), -1);
     EXPECT_EQ(library().errorGetCode(), kErrHandle);
-    EXPECT_EQ(library().channelSetSync(stream, kSyncEnd, 0, [](HSYNC, DWORD, DWORD, DWORD) {}, 0), 0u);
+    EXPECT_EQ(library().channelSetSync(
+                  stream, kSyncEnd, 0, [](HSYNC, DWORD, DWORD, DWORD) {}, 0),
+              0u);
     EXPECT_EQ(library().errorGetCode(), kErrHandle);
     EXPECT_FALSE(library().channelStop(stream));
     EXPECT_EQ(library().errorGetCode(), kErrHandle);

@@ -11,7 +11,8 @@ using namespace bass;
 namespace fakes {
 
 namespace {
-template <class T> void appendArgument(std::ostringstream& out, const T& value)
+template<class T>
+void appendArgument(std::ostringstream& out, const T& value)
 {
     if constexpr (std::is_pointer_v<T>) {
         if (value == nullptr)
@@ -32,7 +33,8 @@ constexpr DWORD kSyncTypeMask = 0x00FFFFFF;
 
 } // namespace
 
-template <class... Args> void FakeAudioLibrary::record(const char* name, const Args&... args)
+template<class... Args>
+void FakeAudioLibrary::record(const char* name, const Args&... args)
 {
     std::ostringstream out;
     out << name << '(';
@@ -57,7 +59,7 @@ void FakeAudioLibrary::fireSync(HSTREAM channel, DWORD type, bool onOtherThread)
         return !(sync.channel == channel && sync.type == type);
     });
     due.assign(it, syncs.end());
-    syncs.erase(it, syncs.end());  // one-shot
+    syncs.erase(it, syncs.end()); // one-shot
     for (const FakeSync& sync : due) {
         if (onOtherThread) {
             std::thread([&] { sync.routine(sync.handle, sync.channel, 0, sync.user); }).join();

@@ -16,14 +16,14 @@ namespace fakes {
 
 struct FakeDrive {
     std::string description = "Fake CD-ROM";
-    int letter = 3;  // 0 = A, so 3 = D
+    int letter = 3; // 0 = A, so 3 = D
     bass::CdDriveInfo info{28, 0, 1, 1, 7056, 2048, 1};
     bool infoFails = false;
     bool doorOpen = false;
     bool doorLocked = false;
     bool ready = true;
-    std::vector<int> trackLengths;       // bytes per track; 0 or less = not an audio track
-    std::optional<std::string> cdText;   // the raw CD-TEXT block, NULs included; none = no CD-TEXT
+    std::vector<int> trackLengths; // bytes per track; 0 or less = not an audio track
+    std::optional<std::string> cdText; // the raw CD-TEXT block, NULs included; none = no CD-TEXT
 };
 
 struct FakeChannel {
@@ -50,18 +50,18 @@ class FakeAudioLibrary final : public bass::AudioLibrary {
 public:
     // --- Script -----------------------------------------------------------------------------
     std::vector<FakeDrive> drives;
-    int initFailure = 0;           // nonzero: BASS_Init fails with this code
+    int initFailure = 0; // nonzero: BASS_Init fails with this code
     int volume = 100;
-    int streamCreateFailure = 0;   // nonzero: stream creation fails with this code
+    int streamCreateFailure = 0; // nonzero: stream creation fails with this code
     std::vector<bass::DWORD> wmaRates{320000, 256000, 192000, 160000, 128000,
-                                      96000,  64000,  48000,  32000};  // empty = no WMA encoder
+                                      96000,  64000,  48000,  32000}; // empty = no WMA encoder
     bool initialized = false;
-    int encodeStartFailure = 0;    // nonzero: the command-line encoder cannot be started
-    int encodeStopFailure = 0;     // nonzero: the encoder exits with an error
+    int encodeStartFailure = 0; // nonzero: the command-line encoder cannot be started
+    int encodeStopFailure = 0; // nonzero: the encoder exits with an error
     // What a command-line encoder that ends well leaves at its output (the last argument), as the
     // real encoders write their file; an empty text leaves an empty file, no value leaves none.
     std::optional<std::string> encodedOutput = std::string("encoded");
-    int wmaWriteFailure = 0;       // nonzero: the WMA encoder refuses data
+    int wmaWriteFailure = 0; // nonzero: the WMA encoder refuses data
     // Runs after each stream is created and after each read of a decoding stream (the test's
     // stand-in for what the user does while events are pumped).
     std::function<void(bass::HSTREAM)> afterStreamCreate;
@@ -76,8 +76,8 @@ public:
     std::vector<FakeSync> syncs;
     std::vector<std::string> lastEncoderArguments;
     int lastError = 0;
-    bass::WaitHook waitHook;              // what the program installed
-    bass::DeviceLostHandler deviceLost;   // what the program installed; the test runs it
+    bass::WaitHook waitHook; // what the program installed
+    bass::DeviceLostHandler deviceLost; // what the program installed; the test runs it
 
     // Calls whose text starts with `prefix`, in order.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
@@ -115,13 +115,17 @@ public:
     bass::BOOL channelSetPosition(bass::HSTREAM handle, bass::QWORD bytes) override;
     float channelBytes2Seconds(bass::HSTREAM handle, bass::QWORD bytes) override;
     bass::BOOL channelSetAttributes(bass::HSTREAM handle, int frequency, int volume, int pan) override;
-    bass::BOOL channelGetAttributes(bass::HSTREAM handle, bass::DWORD* frequency, bass::DWORD* volume, int* pan) override;
-    bass::BOOL channelSlideAttributes(bass::HSTREAM handle, int frequency, int volume, int pan, bass::DWORD milliseconds) override;
-    bass::HSYNC channelSetSync(bass::HSTREAM handle, bass::DWORD type, bass::QWORD param, bass::SyncProc routine, bass::DWORD user) override;
+    bass::BOOL channelGetAttributes(bass::HSTREAM handle, bass::DWORD* frequency, bass::DWORD* volume,
+                                    int* pan) override;
+    bass::BOOL channelSlideAttributes(bass::HSTREAM handle, int frequency, int volume, int pan,
+                                      bass::DWORD milliseconds) override;
+    bass::HSYNC channelSetSync(bass::HSTREAM handle, bass::DWORD type, bass::QWORD param, bass::SyncProc routine,
+                               bass::DWORD user) override;
     int channelGetData(bass::HSTREAM handle, void* buffer, bass::DWORD length) override;
     bass::BOOL channelGetInfo(bass::HSTREAM handle, bass::ChannelInfo* info) override;
     const bass::DWORD* wmaEncodeGetRates(bass::DWORD frequency, bass::DWORD flags) override;
-    bass::HWMENCODE wmaEncodeOpenFile(bass::DWORD frequency, bass::DWORD flags, bass::DWORD bitrate, const char* file) override;
+    bass::HWMENCODE wmaEncodeOpenFile(bass::DWORD frequency, bass::DWORD flags, bass::DWORD bitrate,
+                                      const char* file) override;
     bass::BOOL wmaEncodeSetTag(bass::HWMENCODE encoder, const char* tag, const char* text) override;
     bass::BOOL wmaEncodeWrite(bass::HWMENCODE encoder, const void* buffer, bass::DWORD length) override;
     void wmaEncodeClose(bass::HWMENCODE encoder) override;
@@ -131,11 +135,20 @@ public:
     void setDeviceLostHandler(bass::DeviceLostHandler handler) override { deviceLost = std::move(handler); }
 
 private:
-    template <class... Args> void record(const char* name, const Args&... args);
+    template<class... Args>
+    void record(const char* name, const Args&... args);
     FakeDrive* drive(bass::DWORD index);
     FakeChannel* liveChannel(bass::HSTREAM handle);
-    int succeed(int result = 1) { lastError = 0; return result; }
-    int fail(int code) { lastError = code; return 0; }
+    int succeed(int result = 1)
+    {
+        lastError = 0;
+        return result;
+    }
+    int fail(int code)
+    {
+        lastError = code;
+        return 0;
+    }
 
     bass::HSTREAM nextHandle_ = 100;
     bass::HSYNC nextSync_ = 1;

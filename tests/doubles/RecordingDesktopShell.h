@@ -10,7 +10,10 @@ namespace fakes {
 
 class RecordingDesktopShell final : public platform::DesktopShell {
 public:
-    RecordingDesktopShell() : previous_(platform::installDesktopShell(this)) {}
+    RecordingDesktopShell()
+        : previous_(platform::installDesktopShell(this))
+    {
+    }
     ~RecordingDesktopShell() override { platform::installDesktopShell(previous_); }
 
     QStringList opened;

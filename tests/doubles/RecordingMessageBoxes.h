@@ -14,7 +14,10 @@ namespace fakes {
 
 class RecordingMessageBoxes final : public platform::MessageBoxes {
 public:
-    RecordingMessageBoxes() : previous_(platform::installMessageBoxes(this)) {}
+    RecordingMessageBoxes()
+        : previous_(platform::installMessageBoxes(this))
+    {
+    }
     ~RecordingMessageBoxes() override { platform::installMessageBoxes(previous_); }
 
     std::vector<platform::MessageBoxRequest> shown;

@@ -9,7 +9,10 @@ namespace fakes {
 
 class ScriptedFolderBrowser final : public platform::FolderBrowser {
 public:
-    ScriptedFolderBrowser() : previous_(platform::installFolderBrowser(this)) {}
+    ScriptedFolderBrowser()
+        : previous_(platform::installFolderBrowser(this))
+    {
+    }
     ~ScriptedFolderBrowser() override { platform::installFolderBrowser(previous_); }
 
     QString answer;

@@ -9,7 +9,7 @@ namespace e2e::demodisc {
 inline constexpr int kTrackCount = 5;
 inline constexpr double kBytesPerSecond = 176400.0;
 
-QByteArray trackPcm(int track);  // 0-based
+QByteArray trackPcm(int track); // 0-based
 double trackSeconds(int track);
 
 } // namespace e2e::demodisc

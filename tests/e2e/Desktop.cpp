@@ -19,10 +19,9 @@ bool Desktop::xdotool(const QStringList& arguments) const
 
 QStringList Desktop::windows(const QString& title) const
 {
-    const ToolResult result = runTool(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--name"), title},
-                                      environment_);
+    const ToolResult result = runTool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, environment_);
     if (!result.finished)
         return {};
     return QString::fromLatin1(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -48,9 +47,9 @@ bool Desktop::waitForNoWindow(const QString& title, int timeoutMs) const
 
 QRect Desktop::geometry(const QString& window) const
 {
-    const ToolResult result = runTool(QStringLiteral("xdotool"),
-                                      {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
-                                      environment_);
+    const ToolResult result =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window},
+                environment_);
     if (!result.finished || result.exitCode != 0)
         return {};
     int x = 0, y = 0, width = 0, height = 0;
@@ -96,9 +95,9 @@ bool Desktop::key(const QStringList& keys) const
 
 QImage Desktop::screenshot() const
 {
-    const ToolResult result = runTool(QStringLiteral("import"),
-                                      {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")},
-                                      environment_);
+    const ToolResult result =
+        runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")},
+                environment_);
     QImage image;
     if (result.finished && result.exitCode == 0)
         image.loadFromData(result.out, "PNG");

@@ -16,7 +16,7 @@ void EndToEndTest::SetUp()
 
 void EndToEndTest::TearDown()
 {
-    program_.reset();  // ends the program if a test left it running
+    program_.reset(); // ends the program if a test left it running
 }
 
 void EndToEndTest::startProgram()
@@ -66,7 +66,7 @@ int textPixels(const QImage& image, const QRect& area)
 bool sameArea(const QImage& a, const QImage& b, const QRect& area)
 {
     return !a.isNull() && !b.isNull()
-           && a.copy(area).convertToFormat(QImage::Format_RGB32) == b.copy(area).convertToFormat(QImage::Format_RGB32);
+        && a.copy(area).convertToFormat(QImage::Format_RGB32) == b.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace e2e

@@ -10,12 +10,12 @@ MediaFile inspectMedia(const QString& path)
 {
     MediaFile media;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const ToolResult probe = runTool(QStringLiteral("ffprobe"),
-                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                      QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-                                      QStringLiteral("stream=codec_name,bit_rate"), QStringLiteral("-of"),
-                                      QStringLiteral("default=noprint_wrappers=1"), path},
-                                     environment);
+    const ToolResult probe =
+        runTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,bit_rate"),
+                 QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), path},
+                environment);
     if (probe.finished && probe.exitCode == 0) {
         for (const QByteArray& line : probe.out.split('\n')) {
             if (line.startsWith("codec_name="))
@@ -25,12 +25,12 @@ MediaFile inspectMedia(const QString& path)
         }
     }
     // Decoded to 16-bit stereo at 44.1 kHz, the byte count gives the length.
-    const ToolResult decode = runTool(QStringLiteral("ffmpeg"),
-                                      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                       QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("s16le"),
-                                       QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-ar"),
-                                       QStringLiteral("44100"), QStringLiteral("-")},
-                                      environment);
+    const ToolResult decode =
+        runTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                 QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"), QStringLiteral("2"),
+                 QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-")},
+                environment);
     if (decode.finished && decode.exitCode == 0 && decode.err.trimmed().isEmpty())
         media.decodedSeconds = double(decode.out.size()) / 176400.0;
     return media;

@@ -7,9 +7,9 @@
 namespace e2e {
 
 struct MediaFile {
-    QString codec;          // "mp3", "vorbis", "wmav2", ...; empty when ffprobe finds no audio
-    qint64 bitRate = 0;     // of the audio stream, 0 when not given
-    double decodedSeconds = -1;  // -1 when ffmpeg cannot decode it
+    QString codec; // "mp3", "vorbis", "wmav2", ...; empty when ffprobe finds no audio
+    qint64 bitRate = 0; // of the audio stream, 0 when not given
+    double decodedSeconds = -1; // -1 when ffmpeg cannot decode it
 };
 
 MediaFile inspectMedia(const QString& path);

@@ -9,7 +9,7 @@
 namespace e2e {
 namespace {
 
-class PanelsTest : public EndToEndTest {};
+class PanelsTest : public EndToEndTest { };
 
 TEST_F(PanelsTest, EachViewShowsItsOwnPanelAndEachFormatItsOwnSettings)
 {

@@ -15,8 +15,7 @@ QString exactTitle(const QString& title)
 
 } // namespace
 
-ProgramSession::ProgramSession(const Desktop& desktop, const QProcessEnvironment& environment,
-                               const QString& errorLog)
+ProgramSession::ProgramSession(const Desktop& desktop, const QProcessEnvironment& environment, const QString& errorLog)
     : desktop_(desktop)
     , errorLog_(errorLog)
 {
@@ -56,8 +55,7 @@ QString ProgramSession::start()
         20000);
     if (window_.isEmpty()) {
         return QStringLiteral("no window titled Tamberlyn appeared (%1; on screen: %2); the program wrote: %3")
-            .arg(ending(),
-                 desktop_.windowTitles().join(QStringLiteral(", ")), QString::fromLocal8Bit(errors()));
+            .arg(ending(), desktop_.windowTitles().join(QStringLiteral(", ")), QString::fromLocal8Bit(errors()));
     }
     // The face is drawn once the window has its size.
     if (!waitUntil([&] { return desktop_.geometry(window_).size() == QSize(700, 603); }, 5000))

@@ -18,15 +18,15 @@
 namespace e2e {
 namespace {
 
-constexpr int kOggFormat = 4;  // the last of the five format options
+constexpr int kOggFormat = 4; // the last of the five format options
 
 struct RipCase {
-    int format;          // position of the format option, top to bottom
-    const char* name;    // for screenshots
-    int row;             // the track-list row that is checked
-    const char* file;    // the file the rip must leave
-    const char* codec;   // FFmpeg's name of the audio codec; empty for WAV
-    qint64 bitRate;      // expected bit rate of the stream, 0 when the format leaves it open
+    int format; // position of the format option, top to bottom
+    const char* name; // for screenshots
+    int row; // the track-list row that is checked
+    const char* file; // the file the rip must leave
+    const char* codec; // FFmpeg's name of the audio codec; empty for WAV
+    qint64 bitRate; // expected bit rate of the stream, 0 when the format leaves it open
 };
 
 void PrintTo(const RipCase& c, std::ostream* out)
@@ -96,13 +96,13 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     EXPECT_EQ(saved.value(QStringLiteral("Extract Path")), home().ripFolder());
     if (c.format == kOggFormat) {
         EXPECT_EQ(saved.value(QStringLiteral("OGG CBR Check")), QStringLiteral("True"));
-        EXPECT_EQ(saved.value(QStringLiteral("OGG CBR Bitrate")), QStringLiteral("7"));  // "96 Kbps"
+        EXPECT_EQ(saved.value(QStringLiteral("OGG CBR Bitrate")), QStringLiteral("7")); // "96 Kbps"
     }
     QFile hive(home().hivePath());
     ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
     const QByteArray hiveBytes = hive.readAll();
     hive.close();
-    pause(300);  // the face fades the pointer's caption in and out
+    pause(300); // the face fades the pointer's caption in and out
     const QImage formatPanel = program().shot();
     saveShot(formatPanel, QStringLiteral("rip-") + tag + QStringLiteral("-format"));
 

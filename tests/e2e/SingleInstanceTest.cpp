@@ -7,7 +7,7 @@
 namespace e2e {
 namespace {
 
-class SingleInstanceTest : public EndToEndTest {};
+class SingleInstanceTest : public EndToEndTest { };
 
 TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndLeavesOneWindow)
 {

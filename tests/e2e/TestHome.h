@@ -16,9 +16,9 @@ public:
     bool valid() const { return folder_.isValid(); }
     QString path() const { return folder_.path(); }
     QString capturePath() const;
-    qint64 capturedBytes() const;  // 0 while nothing has been played
+    qint64 capturedBytes() const; // 0 while nothing has been played
     QString hivePath() const;
-    QString ripFolder() const;  // the program's default output folder in this home
+    QString ripFolder() const; // the program's default output folder in this home
 
     // The environment the program runs in on `display`.
     QProcessEnvironment environment(const QString& display) const;

@@ -12,7 +12,7 @@
 namespace e2e {
 
 struct ToolResult {
-    bool finished = false;  // false: it could not start or did not end in time
+    bool finished = false; // false: it could not start or did not end in time
     int exitCode = -1;
     QByteArray out;
     QByteArray err;

@@ -27,16 +27,26 @@ TEST_F(TrayTest, OpeningTheTrayEmptiesTheListAndClosingItBringsTheTracksBack)
 
     ASSERT_TRUE(program().click(face::trayButton));
     QImage opened;
-    EXPECT_TRUE(waitUntil([&] { opened = program().shot(); return listedRows(opened) == 0; }, 3000))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            opened = program().shot();
+            return listedRows(opened) == 0;
+        },
+        3000))
         << "the track list keeps rows with the tray open";
-    pause(300);  // the transport fades to its disabled look
+    pause(300); // the transport fades to its disabled look
     opened = program().shot();
     saveShot(opened, QStringLiteral("tray-open"));
     EXPECT_FALSE(sameArea(opened, loaded, face::playButtonArea)) << "Play still looks enabled with the tray open";
 
     ASSERT_TRUE(program().click(face::trayButton));
     QImage closed;
-    EXPECT_TRUE(waitUntil([&] { closed = program().shot(); return listedRows(closed) == panel::kRowCount; }, 3000))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            closed = program().shot();
+            return listedRows(closed) == panel::kRowCount;
+        },
+        3000))
         << "the tracks do not come back when the tray closes";
     EXPECT_TRUE(waitUntil([&] { return sameArea(program().shot(), loaded, face::playButtonArea); }, 2000))
         << "Play does not look enabled again";

@@ -17,7 +17,7 @@ constexpr int kAttempts = 8;
 bool displayTaken(int number)
 {
     return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-           || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+        || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
 }
 
 } // namespace

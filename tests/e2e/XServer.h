@@ -15,7 +15,7 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     bool running() const { return !display_.isEmpty(); }
-    QString display() const { return display_; }  // ":N"
+    QString display() const { return display_; } // ":N"
     QString failure() const { return failure_; }
 
 private:

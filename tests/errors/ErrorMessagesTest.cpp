@@ -32,7 +32,7 @@ struct ErrorCodeCase {
     const char* expected;
 };
 
-class ShowErrorCodeTest : public ::testing::TestWithParam<ErrorCodeCase> {};
+class ShowErrorCodeTest : public ::testing::TestWithParam<ErrorCodeCase> { };
 
 TEST_P(ShowErrorCodeTest, ShowsTheCodeUnlessItIsTheCatchAll)
 {
@@ -46,11 +46,12 @@ TEST_P(ShowErrorCodeTest, ShowsTheCodeUnlessItIsTheCatchAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ShowErrorCodeTest,
-    ::testing::Values(ErrorCodeCase{44, "Error: Can't find a codec\r\n\r\nError Code : 44"},
-                      ErrorCodeCase{-1, "Error: Can't find a codec"},
-                      ErrorCodeCase{0, "Error: Can't find a codec\r\n\r\nError Code : 0"},
-                      ErrorCodeCase{-2, "Error: Can't find a codec\r\n\r\nError Code : -2"},
-                      ErrorCodeCase{123456, "Error: Can't find a codec\r\n\r\nError Code : 123456"}));
+                         ::testing::Values(ErrorCodeCase{44, "Error: Can't find a codec\r\n\r\nError Code : 44"},
+                                           ErrorCodeCase{-1, "Error: Can't find a codec"},
+                                           ErrorCodeCase{0, "Error: Can't find a codec\r\n\r\nError Code : 0"},
+                                           ErrorCodeCase{-2, "Error: Can't find a codec\r\n\r\nError Code : -2"},
+                                           ErrorCodeCase{123456,
+                                                         "Error: Can't find a codec\r\n\r\nError Code : 123456"}));
 
 TEST(BassErrorText, KnownCodesHaveTheirTextAndGapsAreEmpty)
 {
@@ -64,7 +65,13 @@ TEST(BassErrorText, KnownCodesHaveTheirTextAndGapsAreEmpty)
         {27, "The Stream is Not a File Stream (WAV/MP3)"},
         {38, "The channel is a 'decoding channel'"},
         {-1, "Some Other Mystery Error"},
-        {26, ""}, {28, ""}, {30, ""}, {36, ""}, {39, ""}, {1000, ""}, {-2, ""},
+        {26, ""},
+        {28, ""},
+        {30, ""},
+        {36, ""},
+        {39, ""},
+        {1000, ""},
+        {-2, ""},
     };
     for (const auto& [code, text] : cases)
         EXPECT_EQ(errors::BassErrorText(code), QString::fromLatin1(text)) << "code " << code;

@@ -6,7 +6,10 @@ namespace {
 // Little-endian reads that fail instead of reading past the end.
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : bytes_(bytes) {}
+    explicit Reader(const QByteArray& bytes)
+        : bytes_(bytes)
+    {
+    }
 
     bool has(std::uint64_t offset, std::uint64_t size) const
     {
@@ -122,8 +125,7 @@ std::optional<ChmDirectory> readChmDirectory(const QByteArray& file, QString* er
     return directory;
 }
 
-std::optional<QByteArray> sectionZeroData(const QByteArray& file, const ChmDirectory& directory,
-                                          const ChmEntry& entry)
+std::optional<QByteArray> sectionZeroData(const QByteArray& file, const ChmDirectory& directory, const ChmEntry& entry)
 {
     const Reader reader(file);
     if (entry.section != 0 || !reader.has(directory.contentOffset + entry.offset, entry.length))

@@ -19,15 +19,14 @@ struct ChmEntry {
 
 struct ChmDirectory {
     std::uint32_t version = 0;
-    std::uint64_t contentOffset = 0;  // where section 0 starts in the file
-    QMap<QString, ChmEntry> entries;  // by name, "/index.html"
+    std::uint64_t contentOffset = 0; // where section 0 starts in the file
+    QMap<QString, ChmEntry> entries; // by name, "/index.html"
 };
 
 // The directory of `file`, or nothing when it is not a well-formed ITSF file; `error` says why.
 std::optional<ChmDirectory> readChmDirectory(const QByteArray& file, QString* error);
 
 // The bytes of an uncompressed (section 0) entry, or nothing when it lies outside the file.
-std::optional<QByteArray> sectionZeroData(const QByteArray& file, const ChmDirectory& directory,
-                                          const ChmEntry& entry);
+std::optional<QByteArray> sectionZeroData(const QByteArray& file, const ChmDirectory& directory, const ChmEntry& entry);
 
 } // namespace helptest

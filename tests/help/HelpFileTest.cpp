@@ -194,7 +194,8 @@ TEST(HtmlHelp, HoldsEveryPageAndEveryLinkResolves)
     for (const QString& relative : helpContentFiles()) {
         if (relative.endsWith(QLatin1String(".hhc")) || relative.endsWith(QLatin1String(".hhk")))
             continue;
-        EXPECT_EQ(readAll(html.filePath(relative)), readAll(QDir(kSourceDir).filePath(relative))) << relative.toStdString();
+        EXPECT_EQ(readAll(html.filePath(relative)), readAll(QDir(kSourceDir).filePath(relative)))
+            << relative.toStdString();
         if (relative.endsWith(QLatin1String(".html")))
             pages << relative;
     }
@@ -205,7 +206,8 @@ TEST(HtmlHelp, HoldsEveryPageAndEveryLinkResolves)
         const QString text = QString::fromUtf8(readAll(html.filePath(page)));
         for (auto match = reference.globalMatch(text); match.hasNext();) {
             const QString target = match.next().captured(1);
-            EXPECT_TRUE(QFileInfo::exists(html.filePath(target))) << page.toStdString() << " -> " << target.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(html.filePath(target)))
+                << page.toStdString() << " -> " << target.toStdString();
             if (page == QLatin1String("index.html"))
                 linkedFromIndex.insert(target);
         }

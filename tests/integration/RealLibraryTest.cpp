@@ -80,7 +80,7 @@ protected:
         return samples;
     }
 
-    audiotest::AlsaCapture capture;  // HOME with the capturing .asoundrc, before the library opens ALSA
+    audiotest::AlsaCapture capture; // HOME with the capturing .asoundrc, before the library opens ALSA
     fakes::RecordingMessageBoxes boxes;
     QTemporaryDir output;
     QTemporaryDir windowFolder;
@@ -135,14 +135,16 @@ TEST_F(RealLibraryTest, EncodedRipsDecodeToTheTracksDuration)
         int format;
         const char* file;
     };
-    const Case cases[] = {{settings::kFormatIpod, "TRACK1.mp3"}, {settings::kFormatOgg, "TRACK1.ogg"},
+    const Case cases[] = {{settings::kFormatIpod, "TRACK1.mp3"},
+                          {settings::kFormatOgg, "TRACK1.ogg"},
                           {settings::kFormatWma, "TRACK1.WMA"}};
     checkRow(0);
     const double seconds = double(bass::BASS_CD_GetTrackLength(0, 0)) / 176400.0;
     for (const Case& c : cases) {
         window->formatPanel.optExtractMode[std::size_t(c.format)]->setChecked(true);
         rip();
-        const audiotest::MediaInfo info = audiotest::probeMedia(output.filePath(QString::fromLatin1(c.file)).toStdString());
+        const audiotest::MediaInfo info =
+            audiotest::probeMedia(output.filePath(QString::fromLatin1(c.file)).toStdString());
         ASSERT_TRUE(info.opened) << c.file;
         EXPECT_NEAR(info.decodedSeconds, seconds, 0.2) << c.file;
         EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path()) << c.file;

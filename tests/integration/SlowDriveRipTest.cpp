@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::size_t kTrackSectors = 600;  // 8 s
+constexpr std::size_t kTrackSectors = 600; // 8 s
 
 class SlowDriveRipTest : public ::testing::Test {
 protected:

@@ -31,34 +31,31 @@ const QRectF kPanelArea(175, 175, 520, 365);
 
 using Variables = std::vector<std::pair<QString, QString>>;
 
-const Variables kTransportOn = {
-    {"_root.PlayEnabled", "1"}, {"_root.PreviousEnabled", "1"}, {"_root.NextEnabled", "1"},
-    {"_root.BeginEnabled", "1"}, {"_root.EndEnabled", "1"},     {"_root.StopEnabled", "1"},
-    {"_root.PauseEnabled", "1"}, {"_root.ChangeStatus", "1"}};
-const Variables kTransportOff = {
-    {"_root.PlayEnabled", "0"}, {"_root.PreviousEnabled", "0"}, {"_root.NextEnabled", "0"},
-    {"_root.BeginEnabled", "0"}, {"_root.EndEnabled", "0"},     {"_root.StopEnabled", "0"},
-    {"_root.PauseEnabled", "0"}, {"_root.ChangeStatus", "1"}};
+const Variables kTransportOn = {{"_root.PlayEnabled", "1"},  {"_root.PreviousEnabled", "1"}, {"_root.NextEnabled", "1"},
+                                {"_root.BeginEnabled", "1"}, {"_root.EndEnabled", "1"},      {"_root.StopEnabled", "1"},
+                                {"_root.PauseEnabled", "1"}, {"_root.ChangeStatus", "1"}};
+const Variables kTransportOff = {{"_root.PlayEnabled", "0"},  {"_root.PreviousEnabled", "0"},
+                                 {"_root.NextEnabled", "0"},  {"_root.BeginEnabled", "0"},
+                                 {"_root.EndEnabled", "0"},   {"_root.StopEnabled", "0"},
+                                 {"_root.PauseEnabled", "0"}, {"_root.ChangeStatus", "1"}};
 const Variables kLocked = {{"_root.lock", "1"}, {"_root.lockFlag", "1"}};
 const Variables kLockedThenUnlocked = {
     {"_root.lock", "1"}, {"_root.lockFlag", "1"}, {"_root.lock", "0"}, {"_root.lockFlag", "1"}};
 
 // The 25 command texts the program accepts.
 const QStringList kProtocolCommands = {
-    "IDC_FS_Drag",   "IDC_FS_Close",      "IDC_FS_Minimize",    "IDC_FS_Help",
-    "IDC_FS_ShowExtract", "IDC_FS_Hide",  "IDC_FS_Extract",     "IDC_FS_ShowSettings",
-    "IDC_FS_General", "IDC_FS_CD Drive",  "IDC_FS_output format", "IDC_FS_lock",
-    "IDC_FS_Unlock", "IDC_FS_unlock",     "IDC_FS_ExtractBtn",  "IDC_FS_Begin",
-    "IDC_FS_End",    "IDC_FS_Play",       "IDC_FS_Stop",        "IDC_FS_Pause",
-    "IDC_FS_Next",   "IDC_FS_Previous",   "IDC_FS_OpenFiles",   "IDC_FS_Settings",
-    "IDC_FS_Apply"};
+    "IDC_FS_Drag",          "IDC_FS_Close",    "IDC_FS_Minimize",     "IDC_FS_Help",     "IDC_FS_ShowExtract",
+    "IDC_FS_Hide",          "IDC_FS_Extract",  "IDC_FS_ShowSettings", "IDC_FS_General",  "IDC_FS_CD Drive",
+    "IDC_FS_output format", "IDC_FS_lock",     "IDC_FS_Unlock",       "IDC_FS_unlock",   "IDC_FS_ExtractBtn",
+    "IDC_FS_Begin",         "IDC_FS_End",      "IDC_FS_Play",         "IDC_FS_Stop",     "IDC_FS_Pause",
+    "IDC_FS_Next",          "IDC_FS_Previous", "IDC_FS_OpenFiles",    "IDC_FS_Settings", "IDC_FS_Apply"};
 
 enum class Gesture { Click, Press };
 
 struct ControlCase {
     const char* objectName;
     const char* command;
-    Variables before;  // variables the program has set before the user acts
+    Variables before; // variables the program has set before the user acts
     Gesture gesture = Gesture::Click;
     // A control that shows a panel first hides the others: show commands leave them where they are.
     bool hidesFirst = false;
@@ -110,9 +107,9 @@ void PrintTo(const TransportCase& c, std::ostream* os)
 }
 
 const std::vector<TransportCase> kTransportFlags = {
-    {"playButton", "_root.PlayEnabled"},   {"previousButton", "_root.PreviousEnabled"},
-    {"nextButton", "_root.NextEnabled"},   {"beginButton", "_root.BeginEnabled"},
-    {"endButton", "_root.EndEnabled"},     {"stopButton", "_root.StopEnabled"},
+    {"playButton", "_root.PlayEnabled"},  {"previousButton", "_root.PreviousEnabled"},
+    {"nextButton", "_root.NextEnabled"},  {"beginButton", "_root.BeginEnabled"},
+    {"endButton", "_root.EndEnabled"},    {"stopButton", "_root.StopEnabled"},
     {"pauseButton", "_root.PauseEnabled"}};
 
 QQuickItem* findItem(QQuickItem* from, const QString& name)
@@ -159,9 +156,7 @@ protected:
         movie_ = std::make_unique<MovieControl>();
         movie_->resize(700, 603);
         QObject::connect(movie_.get(), &MovieControl::FSCommand, movie_.get(),
-                         [this](const QString& command, const QString& args) {
-                             sent_.emplace_back(command, args);
-                         });
+                         [this](const QString& command, const QString& args) { sent_.emplace_back(command, args); });
         QObject::connect(movie_->engine(), &QQmlEngine::warnings, movie_.get(),
                          [this](const QList<QQmlError>& warnings) {
                              for (const QQmlError& warning : warnings)
@@ -226,7 +221,7 @@ protected:
 
 // ---- Controls send the commands -------------------------------------------------------------
 
-class FaceControlSends : public FaceDocument, public ::testing::WithParamInterface<ControlCase> {};
+class FaceControlSends : public FaceDocument, public ::testing::WithParamInterface<ControlCase> { };
 
 TEST_P(FaceControlSends, ExactlyItsCommandWithEmptyArgs)
 {
@@ -276,7 +271,7 @@ void PrintTo(const SilentCase& c, std::ostream* os)
     *os << c.objectName << " after " << c.before.size() << " variables";
 }
 
-class DisabledControl : public FaceDocument, public ::testing::WithParamInterface<SilentCase> {};
+class DisabledControl : public FaceDocument, public ::testing::WithParamInterface<SilentCase> { };
 
 TEST_P(DisabledControl, LooksDisabledAndSendsNothing)
 {
@@ -312,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Face, DisabledControl, ::testing::ValuesIn(silentCases(
 
 // ---- Variables change the face ----------------------------------------------------------------
 
-class TransportFlag : public FaceDocument, public ::testing::WithParamInterface<TransportCase> {};
+class TransportFlag : public FaceDocument, public ::testing::WithParamInterface<TransportCase> { };
 
 TEST_P(TransportFlag, EnablesItsButtonOnceChangeStatusIsSet)
 {
@@ -425,8 +420,12 @@ void collectTruncatedTexts(QQuickItem* from, QStringList& truncated)
 TEST_F(FaceDocument, ShowsEveryTextWholeInEverySection)
 {
     const std::vector<std::pair<const char*, Variables>> states = {
-        {"discViewButton", {}},        {"tracksButton", kTransportOn}, {"cdDriveButton", kLocked},
-        {"outputFormatButton", kTransportOff}, {"generalButton", kLockedThenUnlocked}, {"settingsButton", {}},
+        {"discViewButton", {}},
+        {"tracksButton", kTransportOn},
+        {"cdDriveButton", kLocked},
+        {"outputFormatButton", kTransportOff},
+        {"generalButton", kLockedThenUnlocked},
+        {"settingsButton", {}},
     };
     for (const auto& [navigation, variables] : states) {
         set(variables);
@@ -468,7 +467,8 @@ TEST_F(FaceDocument, TipsCoverNoControlAndKeepOffThePanels)
             for (QQuickItem* other : controls) {
                 if (other->isVisible()) {
                     EXPECT_FALSE(tip.intersects(sceneRect(other)))
-                        << "the tip of " << name << " covers " << other->objectName().toStdString() << " in " << section;
+                        << "the tip of " << name << " covers " << other->objectName().toStdString() << " in "
+                        << section;
                 }
             }
             if (panelUp) {
@@ -510,4 +510,4 @@ TEST_F(FaceDocument, RendersWithTheSoftwareBackend)
     saveScreenshot(hovered, "face-caption.png");
 }
 
-}  // namespace
+} // namespace

@@ -37,9 +37,7 @@ void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
 
 double luminance(const QColor& colour)
 {
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
@@ -104,8 +102,9 @@ protected:
         list_->setProperty("skinList", 0);
         list_->setHeaderLabels({QStringLiteral("Track#"), QStringLiteral("Type"), QStringLiteral("Duration")});
         for (int track = 1; track <= 3; ++track) {
-            auto* row = new QTreeWidgetItem(list_, {QStringLiteral("Track 0%1").arg(track), QStringLiteral("Audio"),
-                                                    QStringLiteral("03:0%1").arg(track)});
+            auto* row = new QTreeWidgetItem(
+                list_,
+                {QStringLiteral("Track 0%1").arg(track), QStringLiteral("Audio"), QStringLiteral("03:0%1").arg(track)});
             row->setCheckState(0, track == 2 ? Qt::Unchecked : Qt::Checked);
         }
 
@@ -157,8 +156,8 @@ TEST_F(SkinSheet, ReachesEachKindOfPanelAndTheTrackList)
     EXPECT_EQ(pixelAt(tracks_, QPoint(300, 100)), panel) << "the track panel differs from the settings panels";
     EXPECT_LT(luminance(QColor(panel)), 0.05) << "the panels are not skinned dark";
     EXPECT_NE(pixelAt(inner_, QPoint(150, 120)), panel) << "inner groups are not set apart";
-    const QString listBackground = pixelAt(list_->viewport(), QPoint(list_->viewport()->width() - 30,
-                                                                     list_->viewport()->height() - 10));
+    const QString listBackground =
+        pixelAt(list_->viewport(), QPoint(list_->viewport()->width() - 30, list_->viewport()->height() - 10));
     EXPECT_NE(listBackground, panel) << "the track list is not recessed";
     EXPECT_LT(luminance(QColor(listBackground)), 0.05);
 }
@@ -176,8 +175,7 @@ TEST_F(SkinSheet, KeepsTextReadable)
         {"skinned label on the track panel", trackLabel_->palette().color(QPalette::WindowText), panel},
         {"read-only text box", path_->palette().color(QPalette::Text), QColor(pixelAt(path_, QPoint(290, 10)))},
         {"track list", list_->palette().color(QPalette::Text),
-         QColor(pixelAt(list_->viewport(),
-                        QPoint(list_->viewport()->width() - 30, list_->viewport()->height() - 10)))},
+         QColor(pixelAt(list_->viewport(), QPoint(list_->viewport()->width() - 30, list_->viewport()->height() - 10)))},
     };
     for (const Sample& sample : samples)
         EXPECT_GE(contrast(sample.text, sample.background), 7.0)
@@ -185,6 +183,6 @@ TEST_F(SkinSheet, KeepsTextReadable)
             << sample.background.name().toStdString();
 }
 
-}  // namespace
+} // namespace
 
 #include "SkinSheetTest.moc"

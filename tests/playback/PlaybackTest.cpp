@@ -36,12 +36,12 @@ TEST_F(PlaybackTest, PlayTrackStopsTheOldStreamAndRegistersTheThreeNotifications
     window->PlaybackChannel = 9;
     clearCalls();
     window->PlayTrack(2);
-    EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelStop(9)", "BASS_CD_StreamCreate(0,2,327680)",
-                                         "BASS_ChannelSetAttributes(" + h() + ",-1,80,-101)",
-                                         "BASS_StreamPlay(" + h() + ",1,0)",
-                                         "BASS_ChannelSetSync(" + h() + ",0x80000002,0,2)",
-                                         "BASS_ChannelSetSync(" + h() + ",0x800003E8,0,0)",
-                                         "BASS_ChannelSetSync(" + h() + ",0x80000005,0,2)"));
+    EXPECT_THAT(audio.calls,
+                ElementsAre("BASS_ChannelStop(9)", "BASS_CD_StreamCreate(0,2,327680)",
+                            "BASS_ChannelSetAttributes(" + h() + ",-1,80,-101)", "BASS_StreamPlay(" + h() + ",1,0)",
+                            "BASS_ChannelSetSync(" + h() + ",0x80000002,0,2)",
+                            "BASS_ChannelSetSync(" + h() + ",0x800003E8,0,0)",
+                            "BASS_ChannelSetSync(" + h() + ",0x80000005,0,2)"));
 }
 
 TEST_F(PlaybackTest, TheEndOfATrackPlaysTheNextRowAndWrapsAtTheEnd)
@@ -82,10 +82,11 @@ TEST_F(PlaybackTest, ACdReadErrorStopsFreesReportsAndEmptiesTheList)
     fire(bass::kSyncCdError);
     EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelStop(" + stream + ")", "BASS_StreamFree(" + stream + ")"));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{
-                                  QStringLiteral("There was an error playing back an Audio CD stream. Most probable "
-                                                 "cause is the CD drive was opened."),
-                                  QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok}));
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{
+                  QStringLiteral("There was an error playing back an Audio CD stream. Most probable "
+                                 "cause is the CD drive was opened."),
+                  QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok}));
     EXPECT_EQ(window->rowCount(), 0);
     EXPECT_EQ(window->trackPanel.SliderPosition->value(), 0);
 }
@@ -124,12 +125,13 @@ TEST_F(PlaybackTest, VolumeAndBalanceSlidersSetTheStreamAndTheirLabels)
 {
     window->PlayTrack(0);
     auto* volume = window->trackPanel.SliderVolume;
-    const std::pair<int, const char*> volumes[] = {{-80, "Volume : 8"}, {-55, "Volume : 6"}, {-45, "Volume : 4"},
-                                                   {0, "Volume : 0"}, {-100, "Volume : 10"}};
+    const std::pair<int, const char*> volumes[] = {
+        {-80, "Volume : 8"}, {-55, "Volume : 6"}, {-45, "Volume : 4"}, {0, "Volume : 0"}, {-100, "Volume : 10"}};
     for (const auto& [value, text] : volumes) {
         clearCalls();
-        volume->setSliderPosition(value);  // as a drag of the thumb does
-        EXPECT_THAT(audio.calls, ElementsAre("BASS_ChannelSetAttributes(" + h() + ",-1," + std::to_string(-value) + ",-101)"));
+        volume->setSliderPosition(value); // as a drag of the thumb does
+        EXPECT_THAT(audio.calls,
+                    ElementsAre("BASS_ChannelSetAttributes(" + h() + ",-1," + std::to_string(-value) + ",-101)"));
         EXPECT_EQ(window->trackPanel.lblVolume->Caption(), QString::fromLatin1(text));
     }
 
@@ -185,12 +187,12 @@ TEST_F(PlaybackTest, ADoubleClickOnAnEmptyListAsksForTrackZero)
 // A real double click of the mouse on the list: over a row, below the rows, and on an empty list.
 struct DoubleClickCase {
     const char* name;
-    bool disc;        // false: the drive has no disc, the list is empty
-    int clickedRow;   // the row under the mouse, -1: below the last row
+    bool disc; // false: the drive has no disc, the list is empty
+    int clickedRow; // the row under the mouse, -1: below the last row
     int expectedTrack;
 };
 
-class DoubleClickTest : public PlaybackTest, public ::testing::WithParamInterface<DoubleClickCase> {};
+class DoubleClickTest : public PlaybackTest, public ::testing::WithParamInterface<DoubleClickCase> { };
 
 TEST_P(DoubleClickTest, PlaysTheSelectedRowOrTrackZero)
 {
@@ -211,8 +213,11 @@ TEST_P(DoubleClickTest, PlaysTheSelectedRowOrTrackZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, DoubleClickTest,
-    ::testing::Values(DoubleClickCase{"OverARow", true, 3, 3}, DoubleClickCase{"BelowTheRows", true, -1, 1},
-                      DoubleClickCase{"OnAnEmptyList", false, -1, 0}),
-    [](const ::testing::TestParamInfo<DoubleClickCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(DoubleClickCase{"OverARow", true, 3, 3},
+                                           DoubleClickCase{"BelowTheRows", true, -1, 1},
+                                           DoubleClickCase{"OnAnEmptyList", false, -1, 0}),
+                         [](const ::testing::TestParamInfo<DoubleClickCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

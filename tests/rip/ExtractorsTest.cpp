@@ -3,8 +3,8 @@
 #include "rip/RipFixture.h"
 
 #include <QDataStream>
-#include <gmock/gmock.h>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -51,7 +51,7 @@ protected:
 TEST_F(ExtractorsTest, AWholeTrackGivesItsBytesBehindTheHeader)
 {
     bool disabledWhileReading = false;
-    window->commandButtons.cmdButton[cd::kButtonOpen]->setEnabled(false);  // as for a drive that cannot open
+    window->commandButtons.cmdButton[cd::kButtonOpen]->setEnabled(false); // as for a drive that cannot open
     audio.afterGetData = [&](bass::HSTREAM) {
         disabledWhileReading = !window->trackPanel.frMain->isEnabled() && !window->Flash->isEnabled();
     };
@@ -62,7 +62,7 @@ TEST_F(ExtractorsTest, AWholeTrackGivesItsBytesBehindTheHeader)
     EXPECT_EQ(wav.dataSize, quint32(kTrackBytes));
     EXPECT_EQ(wav.header.mid(20, 16).toHex(), QByteArray("0100020044ac000010b1020004001000"));
     for (int i = 0; i < wav.pcm.size(); i += 997)
-        ASSERT_EQ(quint8(wav.pcm[i]), quint8(i & 0xFF)) << i;  // every delivered byte, in order
+        ASSERT_EQ(quint8(wav.pcm[i]), quint8(i & 0xFF)) << i; // every delivered byte, in order
     EXPECT_TRUE(disabledWhileReading);
     EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
     EXPECT_FALSE(window->commandButtons.cmdButton[cd::kButtonOpen]->isEnabled());
@@ -143,7 +143,8 @@ TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
         EXPECT_FALSE(window->ExtractAudioTrackToWav(0).completed);
     }
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_THAT(boxes.shown[0].text.toStdString(), ::testing::StartsWith("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #"));
+    EXPECT_THAT(boxes.shown[0].text.toStdString(),
+                ::testing::StartsWith("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #"));
     const WavFile wav = readWav(outputFile("TRACK1.WAV"));
     EXPECT_EQ(wav.dataSize, quint32(wav.size - 44));
     EXPECT_EQ(wav.riffSize, quint32(wav.size - 8));
@@ -154,7 +155,8 @@ TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
 // A tmpfs of `bytes` mounted on `folder` for the life of the value; needs root (CI runs as root).
 class SmallDisk {
 public:
-    SmallDisk(const QString& folder, int bytes) : folder_(folder.toLocal8Bit())
+    SmallDisk(const QString& folder, int bytes)
+        : folder_(folder.toLocal8Bit())
     {
         QDir().mkdir(folder);
         const QByteArray options = "size=" + QByteArray::number(bytes);
@@ -175,7 +177,7 @@ private:
 TEST_F(ExtractorsTest, AFullDiskIsNamedForEveryTrackAndFilesWithNothingInThemAreRemoved)
 {
     const QString small = output.filePath(QStringLiteral("small"));
-    const SmallDisk disk(small, 32768);  // less than one track: the first fails part-way, the next at once
+    const SmallDisk disk(small, 32768); // less than one track: the first fails part-way, the next at once
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     setFolder(small);
@@ -229,7 +231,7 @@ struct WmaFailureCase {
     size_t closes;
 };
 
-class WmaFailureTest : public ExtractorsTest, public ::testing::WithParamInterface<WmaFailureCase> {};
+class WmaFailureTest : public ExtractorsTest, public ::testing::WithParamInterface<WmaFailureCase> { };
 
 TEST_P(WmaFailureTest, ShowsTheErrorCodeBoxAndCleansUp)
 {
@@ -243,14 +245,14 @@ TEST_P(WmaFailureTest, ShowsTheErrorCodeBoxAndCleansUp)
     EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, WmaFailureTest,
-    ::testing::Values(
-        WmaFailureCase{"NoStream", [](fakes::FakeAudioLibrary& a) { a.streamCreateFailure = 17; }, 128000,
-                       "Unable to Create CD Stream!\r\n\r\nError Code : 17", 0},
-        WmaFailureCase{"RefusedBitrate", [](fakes::FakeAudioLibrary&) {}, 12345,
-                       "An error occured while opening output file.\r\n\r\nError Code : 37", 0},
-        WmaFailureCase{"RefusedData", [](fakes::FakeAudioLibrary& a) { a.wmaWriteFailure = 6; }, 128000,
-                       "An error occured while encoding WMA data.\r\n\r\nError Code : 6", 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WmaFailureTest,
+    ::testing::Values(WmaFailureCase{"NoStream", [](fakes::FakeAudioLibrary& a) { a.streamCreateFailure = 17; }, 128000,
+                                     "Unable to Create CD Stream!\r\n\r\nError Code : 17", 0},
+                      WmaFailureCase{"RefusedBitrate", [](fakes::FakeAudioLibrary&) {}, 12345,
+                                     "An error occured while opening output file.\r\n\r\nError Code : 37", 0},
+                      WmaFailureCase{"RefusedData", [](fakes::FakeAudioLibrary& a) { a.wmaWriteFailure = 6; }, 128000,
+                                     "An error occured while encoding WMA data.\r\n\r\nError Code : 6", 1}),
     [](const ::testing::TestParamInfo<WmaFailureCase>& info) { return std::string(info.param.name); });
 
 // --- Command-line encoders -------------------------------------------------------------------------
@@ -259,18 +261,23 @@ TEST_F(ExtractorsTest, ConverterRestartsTheLibraryFeedsTheEncoderAndLogsNothingO
 {
     window->PlaybackChannel = 7;
     const QString out = output.filePath(QStringLiteral("TRACK3.mp3"));
-    EXPECT_TRUE(window->Converter(QStringLiteral("2"), QStringLiteral("MP3V"), QStringLiteral("160"), out, true).completed);
+    EXPECT_TRUE(
+        window->Converter(QStringLiteral("2"), QStringLiteral("MP3V"), QStringLiteral("160"), out, true).completed);
     const std::string h = std::to_string(window->PlaybackChannel);
-    std::vector<std::string> expected{"BASS_ChannelStop(7)", "BASS_StreamFree(7)", "BASS_Free()",
-                                      "BASS_Init(1,44100,0,\"window\",null)", "BASS_SetConfig(9,0)",
+    std::vector<std::string> expected{"BASS_ChannelStop(7)",
+                                      "BASS_StreamFree(7)",
+                                      "BASS_Free()",
+                                      "BASS_Init(1,44100,0,\"window\",null)",
+                                      "BASS_SetConfig(9,0)",
                                       "BASS_CD_StreamCreate(0,2,2359296)",
-                                      "BASS_Encode_Start(" + h + ",lame.exe --abr 160 - \"" + out.toStdString() + "\",0)"};
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), audio.calls.begin())) << ::testing::PrintToString(audio.calls);
+                                      "BASS_Encode_Start(" + h + ",lame.exe --abr 160 - \"" + out.toStdString()
+                                          + "\",0)"};
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), audio.calls.begin()))
+        << ::testing::PrintToString(audio.calls);
     EXPECT_THAT(audio.callsStartingWith("BASS_ChannelGetData"), ElementsAre("BASS_ChannelGetData(" + h + ",262144)"));
     const std::vector<std::string> tail(audio.calls.end() - 3, audio.calls.end());
     EXPECT_THAT(tail, ElementsAre("BASS_Encode_Stop(" + h + ")", "BASS_StreamFree(" + h + ")", "BASS_Free()"));
-    EXPECT_EQ(audio.lastEncoderArguments,
-              (std::vector<std::string>{"--abr", "160", "-", out.toStdString()}));
+    EXPECT_EQ(audio.lastEncoderArguments, (std::vector<std::string>{"--abr", "160", "-", out.toStdString()}));
     EXPECT_FALSE(QFile::exists(programFolder.filePath(QStringLiteral("Errors.log"))));
 }
 
@@ -278,8 +285,10 @@ TEST_F(ExtractorsTest, AConverterCancelEndsTheTrackAndClearsTheFlag)
 {
     audio.drives[0].trackLengths[0] = 1000000;
     audio.afterGetData = [&](bass::HSTREAM) { window->CancelRequested = true; };
-    EXPECT_FALSE(window->Converter(QStringLiteral("0"), QStringLiteral("OGGC"), QStringLiteral("96"),
-                                   outputFile("TRACK1.ogg"), true).completed);
+    EXPECT_FALSE(window
+                     ->Converter(QStringLiteral("0"), QStringLiteral("OGGC"), QStringLiteral("96"),
+                                 outputFile("TRACK1.ogg"), true)
+                     .completed);
     EXPECT_EQ(audio.callsStartingWith("BASS_ChannelGetData").size(), 1u);
     EXPECT_EQ(audio.callsStartingWith("BASS_Encode_Stop").size(), 1u);
     EXPECT_FALSE(window->CancelRequested);

@@ -11,7 +11,7 @@ namespace testing_support {
 
 class RipFixture : public MainWindowFixture {
 protected:
-    static constexpr int kTrackBytes = 50000;  // two full chunks and a short one
+    static constexpr int kTrackBytes = 50000; // two full chunks and a short one
 
     void startWithDisc(int tracks)
     {

@@ -11,7 +11,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class RipJobTest : public testing_support::RipFixture {};
+class RipJobTest : public testing_support::RipFixture { };
 
 TEST_F(RipJobTest, LoadingSetsThePathLabelCreatesTheFolderAndMarksTheJob)
 {
@@ -53,11 +53,11 @@ struct FormatCase {
     const char* name;
     int format;
     bool constant;
-    const char* list;  // the bit rate chosen in the mode's list
-    std::string expectedCall;  // the call that names the output, with <dir> for the folder
+    const char* list; // the bit rate chosen in the mode's list
+    std::string expectedCall; // the call that names the output, with <dir> for the folder
 };
 
-class RipFormatTest : public testing_support::RipFixture, public ::testing::WithParamInterface<FormatCase> {};
+class RipFormatTest : public testing_support::RipFixture, public ::testing::WithParamInterface<FormatCase> { };
 
 TEST_P(RipFormatTest, CallsTheFormatsExtractorWithItsArguments)
 {
@@ -79,15 +79,21 @@ TEST_P(RipFormatTest, CallsTheFormatsExtractorWithItsArguments)
     EXPECT_EQ(completion(), ripped(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RipFormatTest,
-    ::testing::Values(
-        FormatCase{"IpodIgnoresTheMp3Lists", settings::kFormatIpod, false, "192 Kbps", "lame.exe -b 128 - \"<dir>/TRACK1.mp3\",0)"},
-        FormatCase{"Mp3Constant", settings::kFormatMp3, true, "320 Kbps", "lame.exe -b 320 - \"<dir>/TRACK1.mp3\",0)"},
-        FormatCase{"Mp3Variable", settings::kFormatMp3, false, "192 Kbps", "lame.exe --abr 192 - \"<dir>/TRACK1.mp3\",0)"},
-        FormatCase{"OggConstant", settings::kFormatOgg, true, "96 Kbps", "oggenc.exe --managed -b 96 -  -o \"<dir>/TRACK1.ogg\",0)"},
-        FormatCase{"OggVariable", settings::kFormatOgg, false, "128 Kbps", "oggenc.exe -b 128 -  -o \"<dir>/TRACK1.ogg\",0)"},
-        FormatCase{"Wma", settings::kFormatWma, true, "192 Kbps", "BASS_WMA_EncodeOpenFile(44100,65536,192000,\"<dir>/TRACK1.WMA\")"},
-        FormatCase{"Wav", settings::kFormatWav, true, "", "BASS_CD_StreamCreate(0,0,2359296)"}),
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RipFormatTest,
+    ::testing::Values(FormatCase{"IpodIgnoresTheMp3Lists", settings::kFormatIpod, false, "192 Kbps",
+                                 "lame.exe -b 128 - \"<dir>/TRACK1.mp3\",0)"},
+                      FormatCase{"Mp3Constant", settings::kFormatMp3, true, "320 Kbps",
+                                 "lame.exe -b 320 - \"<dir>/TRACK1.mp3\",0)"},
+                      FormatCase{"Mp3Variable", settings::kFormatMp3, false, "192 Kbps",
+                                 "lame.exe --abr 192 - \"<dir>/TRACK1.mp3\",0)"},
+                      FormatCase{"OggConstant", settings::kFormatOgg, true, "96 Kbps",
+                                 "oggenc.exe --managed -b 96 -  -o \"<dir>/TRACK1.ogg\",0)"},
+                      FormatCase{"OggVariable", settings::kFormatOgg, false, "128 Kbps",
+                                 "oggenc.exe -b 128 -  -o \"<dir>/TRACK1.ogg\",0)"},
+                      FormatCase{"Wma", settings::kFormatWma, true, "192 Kbps",
+                                 "BASS_WMA_EncodeOpenFile(44100,65536,192000,\"<dir>/TRACK1.WMA\")"},
+                      FormatCase{"Wav", settings::kFormatWav, true, "", "BASS_CD_StreamCreate(0,0,2359296)"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RipJobTest, AFolderEndingInTheSeparatorKeepsTheDoubledSeparator)
@@ -139,7 +145,7 @@ TEST_F(RipJobTest, TheJobDoesNotStartWhileTheStopQuestionIsOpen)
     selectFormat(settings::kFormatWav);
     check({0, 1});
     frmRipp& rip = ripWindow();
-    rip.tmrRipp->start(0);  // the second's wait, already over
+    rip.tmrRipp->start(0); // the second's wait, already over
     bool ranInsideTheQuestion = false;
     boxes.whileOpen = [&](const platform::MessageBoxRequest& request) {
         if (request.title != QStringLiteral("Are you sure?"))
@@ -148,7 +154,7 @@ TEST_F(RipJobTest, TheJobDoesNotStartWhileTheStopQuestionIsOpen)
             QCoreApplication::processEvents();
         ranInsideTheQuestion = boxes.shown.size() > 1;
     };
-    rip.cmdStop->click();  // answered Yes
+    rip.cmdStop->click(); // answered Yes
     boxes.whileOpen = nullptr;
     for (int pump = 0; pump < 100 && window->state.Ripping; ++pump)
         QCoreApplication::processEvents();
@@ -167,14 +173,14 @@ TEST_F(RipJobTest, StopDuringTheThirdTrackLeavesItShortAndStartsNoOther)
     frmRipp& rip = ripWindow();
     audio.afterGetData = [&](bass::HSTREAM stream) {
         if (audio.channels[stream].track == 2 && !rip.StopConfirmed)
-            rip.cmdStop->click();  // answered Yes
+            rip.cmdStop->click(); // answered Yes
     };
     runJob();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{
-                                  QStringLiteral("Are you sure that you want to cancel the ripping process?"),
-                                  QStringLiteral("Are you sure?"), platform::MessageIcon::Question,
-                                  platform::MessageButtons::YesNo}));
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{QStringLiteral("Are you sure that you want to cancel the ripping process?"),
+                                           QStringLiteral("Are you sure?"), platform::MessageIcon::Question,
+                                           platform::MessageButtons::YesNo}));
     EXPECT_EQ(sizeOf("TRACK3.WAV"), 20044);
     EXPECT_FALSE(QFile::exists(outputFile("TRACK4.WAV")));
     EXPECT_FALSE(QFile::exists(outputFile("TRACK5.WAV")));
@@ -203,11 +209,11 @@ TEST_F(RipJobTest, AnsweringNoLetsTheJobGoOn)
 
 struct BadFolderCase {
     const char* name;
-    QString (*folder)(const QString& output);  // the folder text, from the private output folder
-    bool needsNonRoot;                          // root may write anywhere
+    QString (*folder)(const QString& output); // the folder text, from the private output folder
+    bool needsNonRoot; // root may write anywhere
 };
 
-class RipBadFolderTest : public testing_support::RipFixture, public ::testing::WithParamInterface<BadFolderCase> {};
+class RipBadFolderTest : public testing_support::RipFixture, public ::testing::WithParamInterface<BadFolderCase> { };
 
 TEST_P(RipBadFolderTest, OneBoxBeforeAnyTrackAndNothingWritten)
 {
@@ -231,7 +237,8 @@ TEST_P(RipBadFolderTest, OneBoxBeforeAnyTrackAndNothingWritten)
     EXPECT_EQ(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), rootBefore);
     EXPECT_TRUE(QDir(output.filePath(QStringLiteral("locked"))).isEmpty());
     EXPECT_FALSE(window->state.Ripping);
-    QFile::setPermissions(output.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(output.filePath(QStringLiteral("locked")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,14 +260,14 @@ TEST_F(RipJobTest, FailedTracksAreNotCounted)
     check({0, 1, 2});
     audio.afterGetData = [&](bass::HSTREAM stream) {
         if (audio.channels[stream].track == 0 && audio.channels[stream].state == bass::kActiveStopped)
-            audio.streamCreateFailure = bass::kErrNoCd;  // the next track cannot be opened
+            audio.streamCreateFailure = bass::kErrNoCd; // the next track cannot be opened
     };
     boxes.whileOpen = [&](const platform::MessageBoxRequest&) { audio.streamCreateFailure = 0; };
     runJob();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{QStringLiteral("Unable to Create CD Stream!"),
-                                                           QStringLiteral("Tamberlyn"), platform::MessageIcon::None,
-                                                           platform::MessageButtons::Ok}));
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{QStringLiteral("Unable to Create CD Stream!"), QStringLiteral("Tamberlyn"),
+                                           platform::MessageIcon::None, platform::MessageButtons::Ok}));
     EXPECT_FALSE(QFile::exists(outputFile("TRACK2.WAV")));
     EXPECT_EQ(completion(), ripped(2));
 }
@@ -279,7 +286,8 @@ TEST_F(RipJobTest, AnEncoderThatCannotStartIsLoggedAndNamedInTheCompletionBox)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith("Can't Open the File 2 occured when Velmora tried to play/convert: 0\r"));
     EXPECT_TRUE(lines[1].endsWith("Can't Open the File 2 occured when Velmora tried to play/convert: 1\r"));
-    EXPECT_EQ(completion(), ripped(0) + QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + log);
+    EXPECT_EQ(completion(),
+              ripped(0) + QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + log);
 }
 
 TEST_F(RipJobTest, AnEncoderThatFailsAtTheEndIsLoggedToo)
@@ -294,7 +302,7 @@ TEST_F(RipJobTest, AnEncoderThatFailsAtTheEndIsLoggedToo)
 }
 
 // An encoder that ends well but leaves no file, or an empty one, failed.
-class RipNoOutputTest : public testing_support::RipFixture, public ::testing::WithParamInterface<bool> {};
+class RipNoOutputTest : public testing_support::RipFixture, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(RipNoOutputTest, IsLoggedNotCountedAndNamedInTheCompletionBox)
 {

@@ -33,9 +33,9 @@ TEST(RipPlan, EachFormatChoosesItsExtractorAndCommandLine)
     struct Case {
         rip::RipFormat format;
         bool constant;
-        const char* bitrate;  // the plan's MP3/OGG rate
+        const char* bitrate; // the plan's MP3/OGG rate
         rip::Extractor extractor;
-        const char* commandLine;  // empty: no command-line encoder
+        const char* commandLine; // empty: no command-line encoder
     };
     const Case cases[] = {
         {rip::RipFormat::Wav, true, "192", rip::Extractor::Wav, ""},
@@ -58,10 +58,9 @@ TEST(RipPlan, EachFormatChoosesItsExtractorAndCommandLine)
         const rip::TrackStep step = rip::stepFor(plan, 2);
         const int format = int(c.format);
         EXPECT_EQ(step.extractor, c.extractor) << format;
-        const std::string commandLine =
-            step.extractor == rip::Extractor::CommandLine
-                ? rip::composeEncoderCommand(step.encoderKey, step.bitrate, step.outFile).commandLine
-                : std::string();
+        const std::string commandLine = step.extractor == rip::Extractor::CommandLine
+            ? rip::composeEncoderCommand(step.encoderKey, step.bitrate, step.outFile).commandLine
+            : std::string();
         EXPECT_EQ(commandLine, c.commandLine) << format;
     }
 }
@@ -73,15 +72,30 @@ TEST(WavHeader, CanonicalPcmHeaderForCdAudio)
     };
     const QByteArray header = bytes(shared::wavHeader({2, 44100, 16}, 0, 0));
     ASSERT_EQ(header.size(), shared::kWavHeaderSize);
-    const QByteArray expected = QByteArray::fromHex("52494646" "00000000" "57415645"  // RIFF, 0, WAVE
-                                                    "666d7420" "10000000" "0100" "0200"  // fmt, 16, PCM, 2 channels
-                                                    "44ac0000" "10b10200" "0400" "1000"  // 44100, 176400, 4, 16
-                                                    "64617461" "00000000");              // data, 0
+    const QByteArray expected = QByteArray::fromHex("52494646"
+                                                    "00000000"
+                                                    "57415645" // RIFF, 0, WAVE
+                                                    "666d7420"
+                                                    "10000000"
+                                                    "0100"
+                                                    "0200" // fmt, 16, PCM, 2 channels
+                                                    "44ac0000"
+                                                    "10b10200"
+                                                    "0400"
+                                                    "1000" // 44100, 176400, 4, 16
+                                                    "64617461"
+                                                    "00000000"); // data, 0
     EXPECT_EQ(header.toHex(), expected.toHex());
-    EXPECT_EQ(bytes(shared::wavHeader({1, 22050, 8}, 0, 0)).mid(22, 14).toHex(), QByteArray("0100" "22560000" "22560000" "0100" "0800"));
+    EXPECT_EQ(bytes(shared::wavHeader({1, 22050, 8}, 0, 0)).mid(22, 14).toHex(),
+              QByteArray("0100"
+                         "22560000"
+                         "22560000"
+                         "0100"
+                         "0800"));
     EXPECT_EQ(bytes(shared::littleEndian32(20036)).toHex(), QByteArray("444e0000"));
-    EXPECT_EQ(bytes(shared::wavHeader({2, 44100, 16}, shared::kUnknownWavSize, shared::kUnknownWavSize)).mid(4, 4).toHex(),
-              QByteArray("ffffffff"));
+    EXPECT_EQ(
+        bytes(shared::wavHeader({2, 44100, 16}, shared::kUnknownWavSize, shared::kUnknownWavSize)).mid(4, 4).toHex(),
+        QByteArray("ffffffff"));
 }
 
 struct CommandCase {
@@ -91,7 +105,7 @@ struct CommandCase {
     std::vector<std::string> program;
 };
 
-class EncoderCommandTest : public ::testing::TestWithParam<CommandCase> {};
+class EncoderCommandTest : public ::testing::TestWithParam<CommandCase> { };
 
 TEST_P(EncoderCommandTest, ComposesTheLineAndTheArgumentsFromTheSameParts)
 {
@@ -102,21 +116,25 @@ TEST_P(EncoderCommandTest, ComposesTheLineAndTheArgumentsFromTheSameParts)
     std::vector<std::string> argv{command.program};
     argv.insert(argv.end(), command.arguments.begin(), command.arguments.end());
     std::vector<std::string> expected = GetParam().program;
-    expected.push_back(out.toStdString());  // the path is one argument, quotes and blanks included
+    expected.push_back(out.toStdString()); // the path is one argument, quotes and blanks included
     EXPECT_EQ(argv, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EncoderCommandTest,
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EncoderCommandTest,
     ::testing::Values(CommandCase{"MP3C", "128", "lame.exe -b 128 - ", {"lame.exe", "-b", "128", "-"}},
                       CommandCase{"MP3V", "160", "lame.exe --abr 160 - ", {"lame.exe", "--abr", "160", "-"}},
-                      CommandCase{"OGGC", "192", "oggenc.exe --managed -b 192 -  -o ",
+                      CommandCase{"OGGC",
+                                  "192",
+                                  "oggenc.exe --managed -b 192 -  -o ",
                                   {"oggenc.exe", "--managed", "-b", "192", "-", "-o"}},
                       CommandCase{"OGGV", "192", "oggenc.exe -b 192 -  -o ", {"oggenc.exe", "-b", "192", "-", "-o"}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.key); });
 
 TEST(EncoderCommand, AnUnknownKeyGivesNoCommand)
 {
-    const bass::EncoderCommand command = rip::composeEncoderCommand(QStringLiteral("FLAC"), QStringLiteral("1"), QStringLiteral("/x"));
+    const bass::EncoderCommand command =
+        rip::composeEncoderCommand(QStringLiteral("FLAC"), QStringLiteral("1"), QStringLiteral("/x"));
     EXPECT_TRUE(command.commandLine.empty());
     EXPECT_TRUE(command.program.empty());
 }
@@ -126,8 +144,10 @@ TEST(ErrorLog, LineLayout)
     const QDateTime when(QDate(2010, 12, 31), QTime(14, 3, 22));
     EXPECT_EQ(rip::errorLogLine(when, 8, QStringLiteral("0")),
               QStringLiteral("14:03:22 ") + QLocale::system().toString(when.date(), QLocale::ShortFormat)
-                  + QStringLiteral(" BASS_Init Has Not Been Successfully Called 8 occured when Velmora tried to play/convert: 0"));
-    EXPECT_TRUE(rip::errorLogLine(when, 44, QStringLiteral("3")).endsWith(QStringLiteral("  44 occured when Velmora tried to play/convert: 3")));
+                  + QStringLiteral(
+                      " BASS_Init Has Not Been Successfully Called 8 occured when Velmora tried to play/convert: 0"));
+    EXPECT_TRUE(rip::errorLogLine(when, 44, QStringLiteral("3"))
+                    .endsWith(QStringLiteral("  44 occured when Velmora tried to play/convert: 3")));
 }
 
 TEST(ErrorLog, AppendsLinesOldestFirstAndFallsBackWhenTheProgramFolderIsReadOnly)
@@ -135,8 +155,10 @@ TEST(ErrorLog, AppendsLinesOldestFirstAndFallsBackWhenTheProgramFolderIsReadOnly
     QTemporaryDir program;
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
-    EXPECT_EQ(rip::appendErrorLog(program.path(), 2, QStringLiteral("0")), program.filePath(QStringLiteral("Errors.log")));
-    EXPECT_EQ(rip::appendErrorLog(program.path(), 33, QStringLiteral("4")), program.filePath(QStringLiteral("Errors.log")));
+    EXPECT_EQ(rip::appendErrorLog(program.path(), 2, QStringLiteral("0")),
+              program.filePath(QStringLiteral("Errors.log")));
+    EXPECT_EQ(rip::appendErrorLog(program.path(), 33, QStringLiteral("4")),
+              program.filePath(QStringLiteral("Errors.log")));
     QFile log(program.filePath(QStringLiteral("Errors.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
@@ -145,7 +167,7 @@ TEST(ErrorLog, AppendsLinesOldestFirstAndFallsBackWhenTheProgramFolderIsReadOnly
     EXPECT_TRUE(lines[1].endsWith("Couldn't create the file 33 occured when Velmora tried to play/convert: 4\r"));
     EXPECT_TRUE(lines[2].isEmpty());
 
-    const QString missingFolder = program.filePath(QStringLiteral("gone"));  // cannot be written
+    const QString missingFolder = program.filePath(QStringLiteral("gone")); // cannot be written
     const QString fallback = state.path() + QStringLiteral("/Tamberlyn/Errors.log");
     EXPECT_EQ(rip::appendErrorLog(missingFolder, 5, QStringLiteral("1")), fallback);
     EXPECT_TRUE(QFile::exists(fallback));

@@ -3,8 +3,8 @@
 #include "StderrCapture.h"
 #include "support/TemporaryRegistry.h"
 
-#include "platform/registry/detail/Regedit4.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/detail/Regedit4.h"
 #include "settings/CRegister.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ void PrintTo(const FirstCall& c, std::ostream* os)
     *os << c.name;
 }
 
-class BrokenHive : public ::testing::TestWithParam<FirstCall> {};
+class BrokenHive : public ::testing::TestWithParam<FirstCall> { };
 
 TEST_P(BrokenHive, IsKeptAsideReportedAndReplacedByAnEmptyHive)
 {
@@ -65,13 +65,17 @@ TEST_P(BrokenHive, IsKeptAsideReportedAndReplacedByAnEmptyHive)
     EXPECT_EQ(registry.otherFiles().filter(QStringLiteral(".broken-")).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BrokenHive,
-    ::testing::Values(
-        FirstCall{"FoundByARead",
-                  [](const CRegister& reg) { reg.REGGetSetting(HKEY_LOCAL_MACHINE, "Software\\T", "Extract Path", ""); }},
-        FirstCall{"FoundByAWrite",
-                  [](const CRegister& reg) { reg.REGSaveSetting(HKEY_LOCAL_MACHINE, "Software\\Other", "v", "1"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BrokenHive,
+                         ::testing::Values(FirstCall{"FoundByARead",
+                                                     [](const CRegister& reg) {
+                                                         reg.REGGetSetting(HKEY_LOCAL_MACHINE, "Software\\T",
+                                                                           "Extract Path", "");
+                                                     }},
+                                           FirstCall{"FoundByAWrite",
+                                                     [](const CRegister& reg) {
+                                                         reg.REGSaveSetting(HKEY_LOCAL_MACHINE, "Software\\Other", "v",
+                                                                            "1");
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -67,26 +67,25 @@ TEST_P(CRegisterGet, ReadsTheStoredTextOrTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CRegisterGet,
-    ::testing::Values(
-        GetCase{"NamedValue", kSettings, "Extract Path", "C:\\Ripped Audio"},
-        GetCase{"StarIsTheDefaultValue", kSettings, "*", "the default"},
-        GetCase{"OneLeadingAndOneTrailingBackslashIgnored", "\\" + kSettings + "\\", "Extract Path",
-                "C:\\Ripped Audio"},
-        GetCase{"TwoLeadingBackslashesKeepOne", "\\\\" + kSettings, "Extract Path", "dflt"},
-        GetCase{"NamesIgnoreLetterCase", "software\\ORVANDEL tamberlyn\\settings", "extract PATH",
-                "C:\\Ripped Audio"},
-        GetCase{"MissingValueUnderExistingKey", kSettings, "File Format", "dflt"},
-        GetCase{"MissingKey", "Software\\Orvandel Tamberlyn\\Other", "Extract Path", "dflt"},
-        GetCase{"ValueWithNoDataGivesDefault", kSettings, "No Data", "dflt"},
-        GetCase{"ValueOfOnlyTheTerminatorIsEmptyText", kSettings, "Only NUL", ""},
-        // Binary data is text up to its first NUL, or all of it when it has none: the last
-        // byte of unterminated data is a letter, and text after a NUL names nothing.
-        GetCase{"BinaryWithoutTerminatorKeepsItsLastByte", kSettings, "Binary Unterminated", "/tmp"},
-        GetCase{"BinaryWithEmbeddedNulEndsAtIt", kSettings, "Binary Embedded NUL", "/tmp"},
-        GetCase{"BinaryOfOnlyANulIsEmptyText", kSettings, "Binary Only NUL", ""},
-        GetCase{"ReadOnlyKeyReadThroughRetry", "Software\\Locked", "Drive Index", "3"},
-        GetCase{"OneBackslashNamesTheRoot", "\\", "At Root", "root value"},
-        GetCase{"TwoBackslashesNameTheRoot", "\\\\", "At Root", "root value"}),
+    ::testing::Values(GetCase{"NamedValue", kSettings, "Extract Path", "C:\\Ripped Audio"},
+                      GetCase{"StarIsTheDefaultValue", kSettings, "*", "the default"},
+                      GetCase{"OneLeadingAndOneTrailingBackslashIgnored", "\\" + kSettings + "\\", "Extract Path",
+                              "C:\\Ripped Audio"},
+                      GetCase{"TwoLeadingBackslashesKeepOne", "\\\\" + kSettings, "Extract Path", "dflt"},
+                      GetCase{"NamesIgnoreLetterCase", "software\\ORVANDEL tamberlyn\\settings", "extract PATH",
+                              "C:\\Ripped Audio"},
+                      GetCase{"MissingValueUnderExistingKey", kSettings, "File Format", "dflt"},
+                      GetCase{"MissingKey", "Software\\Orvandel Tamberlyn\\Other", "Extract Path", "dflt"},
+                      GetCase{"ValueWithNoDataGivesDefault", kSettings, "No Data", "dflt"},
+                      GetCase{"ValueOfOnlyTheTerminatorIsEmptyText", kSettings, "Only NUL", ""},
+                      // Binary data is text up to its first NUL, or all of it when it has none: the last
+                      // byte of unterminated data is a letter, and text after a NUL names nothing.
+                      GetCase{"BinaryWithoutTerminatorKeepsItsLastByte", kSettings, "Binary Unterminated", "/tmp"},
+                      GetCase{"BinaryWithEmbeddedNulEndsAtIt", kSettings, "Binary Embedded NUL", "/tmp"},
+                      GetCase{"BinaryOfOnlyANulIsEmptyText", kSettings, "Binary Only NUL", ""},
+                      GetCase{"ReadOnlyKeyReadThroughRetry", "Software\\Locked", "Drive Index", "3"},
+                      GetCase{"OneBackslashNamesTheRoot", "\\", "At Root", "root value"},
+                      GetCase{"TwoBackslashesNameTheRoot", "\\\\", "At Root", "root value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SaveCase {
@@ -95,7 +94,7 @@ struct SaveCase {
     QString key;
     QString value;
     QString readSection;
-    QString expected;  // read back with the default "dflt"
+    QString expected; // read back with the default "dflt"
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os)
@@ -119,8 +118,7 @@ TEST_P(CRegisterSave, WritesWhatReadsBack)
 INSTANTIATE_TEST_SUITE_P(
     Table, CRegisterSave,
     ::testing::Values(
-        SaveCase{"PlainText", kSettings, "Extract Path", "/home/ann/Ripped Audio", kSettings,
-                 "/home/ann/Ripped Audio"},
+        SaveCase{"PlainText", kSettings, "Extract Path", "/home/ann/Ripped Audio", kSettings, "/home/ann/Ripped Audio"},
         SaveCase{"NonAscii", kSettings, "WMA Tag0", QStringLiteral(u"Grüße – 音楽 ♫"), kSettings,
                  QStringLiteral(u"Grüße – 音楽 ♫")},
         SaveCase{"EqualsQuotesBackslashes", kSettings, "a=\"b\"", R"(x="y"\z\\w=)", kSettings, R"(x="y"\z\\w=)"},
@@ -159,7 +157,7 @@ struct RefusedSaveCase {
     const char* name;
     QString section;
     QString key;
-    QString before;  // what reads back before and after the refused write
+    QString before; // what reads back before and after the refused write
 };
 
 void PrintTo(const RefusedSaveCase& c, std::ostream* os)
@@ -195,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct DeleteCase {
     const char* name;
     QString section;
-    QString key;  // empty: the key itself
+    QString key; // empty: the key itself
     bool deleted;
-    QString checkSection;  // then this value reads back as checkExpected
+    QString checkSection; // then this value reads back as checkExpected
     QString checkKey;
     QString checkExpected;
 };
@@ -232,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"MissingValue", kSettings, "Nothing", false, kSettings, "Extract Path", "C:\\Ripped Audio"},
         DeleteCase{"ValueOfMissingKey", "Software\\Nothing", "Extract Path", false, kSettings, "Extract Path",
                    "C:\\Ripped Audio"},
-        DeleteCase{"ValueInReadOnlyKey", "Software\\Locked", "Drive Index", false, "Software\\Locked",
-                   "Drive Index", "3"},
+        DeleteCase{"ValueInReadOnlyKey", "Software\\Locked", "Drive Index", false, "Software\\Locked", "Drive Index",
+                   "3"},
         DeleteCase{"KeyWithoutSubkeys", "Software\\Leaf", "", true, "Software\\Leaf", "Leaf Value", "gone"},
         DeleteCase{"KeyPathWithTrailingBackslash", "Software\\Leaf\\", "", true, "Software\\Leaf", "Leaf Value",
                    "gone"},

@@ -3,8 +3,8 @@
 #include "KillTestValue.h"
 #include "support/TemporaryRegistry.h"
 
-#include "platform/registry/detail/Regedit4.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/detail/Regedit4.h"
 #include "settings/CRegister.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ struct FileState {
 
 FileState fileState(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.constData(), &info) != 0)
         return {};
     return {info.st_ino, info.st_size, info.st_mtim};
@@ -53,7 +53,7 @@ FileState fileState(const QByteArray& path)
 bool sameState(const FileState& a, const FileState& b)
 {
     return a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec
-           && a.modified.tv_nsec == b.modified.tv_nsec;
+        && a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
 // Watches the file until it is replaced or its size or time changes (a write just showed).
@@ -95,7 +95,8 @@ TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
         QByteArray output;
         while (output.count('\n') < wholeWrites && writer.waitForReadyRead(20000))
             output += writer.readAllStandardOutput();
-        ASSERT_GE(output.count('\n'), wholeWrites) << "the writer stopped: " << writer.readAllStandardError().constData();
+        ASSERT_GE(output.count('\n'), wholeWrites)
+            << "the writer stopped: " << writer.readAllStandardError().constData();
         if (kill % 2 == 1)
             ASSERT_TRUE(waitForChange(registry.hiveFile()));
         else
@@ -120,7 +121,8 @@ TEST(HiveKill, WriterKilledMidLoopLeavesOldOrNewValue)
     // No lock or leftover of the killed writers stands in the way of the next one.
     ASSERT_TRUE(reg.REGSaveSetting(HKEY_LOCAL_MACHINE, kKillTestSection, kKillTestValueName, killTestValue(7)));
     EXPECT_EQ(storedRound(registry), 7);
-    EXPECT_EQ(reg.REGGetSetting(HKEY_LOCAL_MACHINE, "Software\\Filler 49", "Text", "dflt"), QString(200, QLatin1Char('f')));
+    EXPECT_EQ(reg.REGGetSetting(HKEY_LOCAL_MACHINE, "Software\\Filler 49", "Text", "dflt"),
+              QString(200, QLatin1Char('f')));
     EXPECT_TRUE(registry.otherFiles().isEmpty()) << registry.otherFiles().join(' ').toStdString();
 }
 

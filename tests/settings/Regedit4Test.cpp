@@ -80,16 +80,17 @@ TEST(Regedit4, WritesStringsAsRegeditDoes)
     root.name = kRoot;
     RegKey& key = ensureKey(root, {"Software", "T"});
     key.readOnly = true;
-    key.values = {value("", REG_SZ, sz("unnamed")), value("a\"b", REG_SZ, sz("c:\\d")),
-                  value("Empty", REG_SZ, ""), value("Flag", REG_DWORD, QByteArray("\x01\0\0\0", 4))};
-    EXPECT_EQ(writeRegedit4(root), QByteArray("REGEDIT4\n"
-                                              "\n[HKEY_LOCAL_MACHINE\\Software]\n"
-                                              "\n[HKEY_LOCAL_MACHINE\\Software\\T]\n"
-                                              ";read-only\n"
-                                              "@=\"unnamed\"\n"
-                                              "\"a\\\"b\"=\"c:\\\\d\"\n"
-                                              "\"Empty\"=hex(1):\n"
-                                              "\"Flag\"=dword:00000001\n"));
+    key.values = {value("", REG_SZ, sz("unnamed")), value("a\"b", REG_SZ, sz("c:\\d")), value("Empty", REG_SZ, ""),
+                  value("Flag", REG_DWORD, QByteArray("\x01\0\0\0", 4))};
+    EXPECT_EQ(writeRegedit4(root),
+              QByteArray("REGEDIT4\n"
+                         "\n[HKEY_LOCAL_MACHINE\\Software]\n"
+                         "\n[HKEY_LOCAL_MACHINE\\Software\\T]\n"
+                         ";read-only\n"
+                         "@=\"unnamed\"\n"
+                         "\"a\\\"b\"=\"c:\\\\d\"\n"
+                         "\"Empty\"=hex(1):\n"
+                         "\"Flag\"=dword:00000001\n"));
 }
 
 TEST(Regedit4, LongHexDataIsWrappedInRegeditLines)
@@ -129,7 +130,7 @@ TEST(Regedit4, ReadsRegeditTextWithItsLiberties)
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->readOnly);
     ASSERT_NE(b->findValue("Path"), nullptr);
-    EXPECT_EQ(b->findValue("Path")->data, sz("C:\\Temp\\x"));  // an unknown escape stays as written
+    EXPECT_EQ(b->findValue("Path")->data, sz("C:\\Temp\\x")); // an unknown escape stays as written
     ASSERT_NE(b->findValue("Bin"), nullptr);
     EXPECT_EQ(b->findValue("Bin")->data, QByteArray("\x01\x02\x03"));
     RegKey* a = findKey(parsed.root, {"SOFTWARE", "a"});
@@ -167,7 +168,7 @@ void PrintTo(const BrokenCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Regedit4Broken : public ::testing::TestWithParam<BrokenCase> {};
+class Regedit4Broken : public ::testing::TestWithParam<BrokenCase> { };
 
 TEST_P(Regedit4Broken, IsRefusedWithItsLine)
 {

@@ -11,8 +11,8 @@
 #include <QFileInfo>
 
 #include <cstring>
-#include <sys/stat.h>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace winreg;
 
@@ -67,8 +67,8 @@ LONG setText(const char* path, REGSAM access, const char* name)
 LONG createKey(const char* path, REGSAM access)
 {
     UniqueKey key;
-    return RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                           key.out(), nullptr);
+    return RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.out(),
+                           nullptr);
 }
 
 LONG queryText(const char* path, const char* name)
@@ -100,13 +100,29 @@ LONG useClosedHandle(const std::function<LONG(HKEY)>& call)
 INSTANTIATE_TEST_SUITE_P(
     Table, RegistryCall,
     ::testing::Values(
-        CallCase{"OpenMissingKey", [] { UniqueKey k; return openKey("Software\\Nothing", KEY_READ, k); },
+        CallCase{"OpenMissingKey",
+                 [] {
+                     UniqueKey k;
+                     return openKey("Software\\Nothing", KEY_READ, k);
+                 },
                  ERROR_FILE_NOT_FOUND},
-        CallCase{"OpenWithEmptyNameInPath", [] { UniqueKey k; return openKey("Software\\\\Open", KEY_READ, k); },
+        CallCase{"OpenWithEmptyNameInPath",
+                 [] {
+                     UniqueKey k;
+                     return openKey("Software\\\\Open", KEY_READ, k);
+                 },
                  ERROR_BAD_PATHNAME},
-        CallCase{"OpenReadOnlyForAllAccess", [] { UniqueKey k; return openKey("Software\\Locked", KEY_ALL_ACCESS, k); },
+        CallCase{"OpenReadOnlyForAllAccess",
+                 [] {
+                     UniqueKey k;
+                     return openKey("Software\\Locked", KEY_ALL_ACCESS, k);
+                 },
                  ERROR_ACCESS_DENIED},
-        CallCase{"OpenReadOnlyForReading", [] { UniqueKey k; return openKey("Software\\Locked", KEY_READ, k); },
+        CallCase{"OpenReadOnlyForReading",
+                 [] {
+                     UniqueKey k;
+                     return openKey("Software\\Locked", KEY_READ, k);
+                 },
                  ERROR_SUCCESS},
         CallCase{"CreateReadOnlyForAllAccess", [] { return createKey("Software\\Locked", KEY_ALL_ACCESS); },
                  ERROR_ACCESS_DENIED},
@@ -114,8 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"CreateBelowReadOnly", [] { return createKey("Software\\Locked\\New", KEY_READ); },
                  ERROR_ACCESS_DENIED},
         CallCase{"CreateWithoutPath",
-                 [] { UniqueKey k; return RegCreateKeyExA(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                          nullptr, k.out(), nullptr); },
+                 [] {
+                     UniqueKey k;
+                     return RegCreateKeyExA(HKEY_LOCAL_MACHINE, nullptr, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                            k.out(), nullptr);
+                 },
                  ERROR_BADKEY},
         CallCase{"QueryMissingValue", [] { return queryText("Software\\Open", "Nothing"); }, ERROR_FILE_NOT_FOUND},
         CallCase{"SetThroughReadHandle", [] { return setText("Software\\Open", KEY_READ, "Text"); },
@@ -134,15 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
                  ERROR_ACCESS_DENIED},
         CallCase{"DeleteTheRoot", [] { return RegDeleteKeyA(HKEY_LOCAL_MACHINE, ""); }, ERROR_ACCESS_DENIED},
         CallCase{"QueryClosedHandle",
-                 [] { return useClosedHandle([](HKEY k) { DWORD n = 0; return RegQueryValueExA(k, "Text", nullptr, nullptr, nullptr, &n); }); },
+                 [] {
+                     return useClosedHandle([](HKEY k) {
+                         DWORD n = 0;
+                         return RegQueryValueExA(k, "Text", nullptr, nullptr, nullptr, &n);
+                     });
+                 },
                  ERROR_INVALID_HANDLE},
-        CallCase{"SetClosedHandle",
-                 [] { return useClosedHandle([](HKEY k) { return RegSetValueExA(k, "Text", 0, REG_SZ, nullptr, 0); }); },
-                 ERROR_INVALID_HANDLE},
+        CallCase{
+            "SetClosedHandle",
+            [] { return useClosedHandle([](HKEY k) { return RegSetValueExA(k, "Text", 0, REG_SZ, nullptr, 0); }); },
+            ERROR_INVALID_HANDLE},
         CallCase{"CloseClosedHandle", [] { return useClosedHandle([](HKEY k) { return RegCloseKey(k); }); },
                  ERROR_INVALID_HANDLE},
         CallCase{"OpenBelowClosedHandle",
-                 [] { return useClosedHandle([](HKEY k) { HKEY sub{}; return RegOpenKeyExA(k, "Child", 0, KEY_READ, &sub); }); },
+                 [] {
+                     return useClosedHandle([](HKEY k) {
+                         HKEY sub{};
+                         return RegOpenKeyExA(k, "Child", 0, KEY_READ, &sub);
+                     });
+                 },
                  ERROR_INVALID_HANDLE},
         CallCase{"CloseUnknownHandle", [] { return RegCloseKey(HKEY{0x1234567u}); }, ERROR_INVALID_HANDLE},
         CallCase{"ClosePredefinedRoot", [] { return RegCloseKey(HKEY_LOCAL_MACHINE); }, ERROR_SUCCESS}),
@@ -171,7 +201,7 @@ TEST_F(RegistryFunctions, SetKeyValuesStoresAllInOneKeyOrNone)
 
     // Unchanged values leave the file as it was (no new file renamed over it); a changed one is stored.
     const auto inode = [&] {
-        struct stat status {};
+        struct stat status { };
         ::stat(QFile::encodeName(registry.hiveFile()).constData(), &status);
         return status.st_ino;
     };
@@ -318,8 +348,8 @@ TEST(RegistryFolder, EachRootHasItsOwnHive)
 {
     TemporaryRegistry registry;
     UniqueKey key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\User", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, key.out(), nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\User", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, key.out(), nullptr),
               ERROR_SUCCESS);
     UniqueKey machine;
     EXPECT_EQ(openKey("Software\\User", KEY_READ, machine), ERROR_FILE_NOT_FOUND);
@@ -350,7 +380,7 @@ TEST_F(RegistryFunctions, AHiveEditedByAnotherProgramIsReadAgain)
 {
     EXPECT_EQ(storedText("Software\\Open", "Text"), "hello");
     EXPECT_EQ(storedText("Software\\Open", "Text"), "hello");
-    registry.writeHive(QByteArray(kHive).replace("\"hello\"", "\"howdy\""));  // same size, a new file
+    registry.writeHive(QByteArray(kHive).replace("\"hello\"", "\"howdy\"")); // same size, a new file
     EXPECT_EQ(storedText("Software\\Open", "Text"), "howdy");
     registry.writeHive(QByteArray(kHive).replace("\"hello\"", "\"hello, again\""));
     EXPECT_EQ(storedText("SOFTWARE\\open", "TEXT"), "hello, again");
@@ -361,8 +391,8 @@ TEST_F(RegistryFunctions, AHiveOfManyKeysFindsEachOfThem)
 {
     QByteArray hive;
     for (int i = 0; i < 3000; ++i)
-        hive += "[HKEY_LOCAL_MACHINE\\Software\\Many\\Key" + QByteArray::number(i) + "]\n\"V\"=\"" + QByteArray::number(i)
-                + "\"\n\n";
+        hive += "[HKEY_LOCAL_MACHINE\\Software\\Many\\Key" + QByteArray::number(i) + "]\n\"V\"=\""
+            + QByteArray::number(i) + "\"\n\n";
     hive += "[HKEY_LOCAL_MACHINE\\Software\\Many\\Caf\xc3\xa9]\n\"V\"=\"accent\"\n";
     registry.writeHive(hive);
     for (int i : {0, 1234, 2999})

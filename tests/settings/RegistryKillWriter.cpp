@@ -13,8 +13,7 @@ int main(int argc, char** argv)
     long round = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1;
     const CRegister reg;
     for (;; ++round) {
-        if (!reg.REGSaveSetting(winreg::HKEY_LOCAL_MACHINE, kKillTestSection, kKillTestValueName,
-                                killTestValue(round)))
+        if (!reg.REGSaveSetting(winreg::HKEY_LOCAL_MACHINE, kKillTestSection, kKillTestValueName, killTestValue(round)))
             return 1;
         std::printf("%ld\n", round);
         std::fflush(stdout);

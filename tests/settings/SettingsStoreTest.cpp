@@ -7,14 +7,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <functional>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,8 +51,8 @@ TEST_F(SettingsStoreTest, FirstRunShowsTheDefaults)
     EXPECT_TRUE(formatPanelInFront(settings::kFormatIpod));
     EXPECT_TRUE(format().optOGGCBR->isChecked());
     EXPECT_TRUE(format().optMP3CBR->isChecked());
-    for (QComboBox* list : {format().cmbOGGCBitrate, format().cmbOGGVBitrate, format().cmbMP3CBitrate,
-                            format().cmbMP3VBitrate})
+    for (QComboBox* list :
+         {format().cmbOGGCBitrate, format().cmbOGGVBitrate, format().cmbMP3CBitrate, format().cmbMP3VBitrate})
         EXPECT_EQ(list->currentText(), QStringLiteral("128 Kbps")) << list->objectName().toStdString();
     EXPECT_EQ(format().cmbWMAEncodingBitrate->currentText(), QStringLiteral("128 Kbps"));
     EXPECT_EQ(format().cmbWMAEncodingBitrate->currentData().toUInt(), 128000u);
@@ -62,7 +62,7 @@ TEST_F(SettingsStoreTest, FirstRunShowsTheDefaults)
     // The sorted list shows D (library index 1) first, and it is selected.
     EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 0);
     EXPECT_EQ(window->DriveIndex, 1);
-    EXPECT_FALSE(QFile::exists(registry.hiveFile()));  // loading writes nothing
+    EXPECT_FALSE(QFile::exists(registry.hiveFile())); // loading writes nothing
 }
 
 TEST_F(SettingsStoreTest, AppliedSettingsComeBackInANewWindowAndUnappliedOnesDoNot)
@@ -79,9 +79,9 @@ TEST_F(SettingsStoreTest, AppliedSettingsComeBackInANewWindowAndUnappliedOnesDoN
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Settings have been saved."));
 
     const QByteArray hive = registry.hiveText();
-    for (const char* name : {"Extract Path", "File Format", "OGG CBR Check", "OGG CBR Bitrate", "OGG VBR Bitrate",
-                             "MP3 CBR Check", "MP3 CBR Bitrate", "MP3 VBR Bitrate", "WMA Bitrate", "WMA Tag#0",
-                             "WMA Tag#7", "Drive Index"})
+    for (const char* name :
+         {"Extract Path", "File Format", "OGG CBR Check", "OGG CBR Bitrate", "OGG VBR Bitrate", "MP3 CBR Check",
+          "MP3 CBR Bitrate", "MP3 VBR Bitrate", "WMA Bitrate", "WMA Tag#0", "WMA Tag#7", "Drive Index"})
         EXPECT_TRUE(hive.contains(QByteArray("\"") + name + "\"=")) << name;
 
     // Changes without Apply are undone by showing the track panel.
@@ -107,7 +107,7 @@ struct BooleanCase {
     bool constantSelected;
 };
 
-class BitrateModeTest : public SettingsStoreTest, public ::testing::WithParamInterface<BooleanCase> {};
+class BitrateModeTest : public SettingsStoreTest, public ::testing::WithParamInterface<BooleanCase> { };
 
 TEST_P(BitrateModeTest, StoredBooleanTextSelectsTheOption)
 {
@@ -121,9 +121,10 @@ TEST_P(BitrateModeTest, StoredBooleanTextSelectsTheOption)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BitrateModeTest,
-    ::testing::Values(BooleanCase{"False", false}, BooleanCase{"false", false}, BooleanCase{"FALSE", false},
-                      BooleanCase{"0", false}, BooleanCase{"True", true}, BooleanCase{"tRUE", true},
-                      BooleanCase{"1", true}, BooleanCase{"-1", true}, BooleanCase{"maybe", true}));
+                         ::testing::Values(BooleanCase{"False", false}, BooleanCase{"false", false},
+                                           BooleanCase{"FALSE", false}, BooleanCase{"0", false},
+                                           BooleanCase{"True", true}, BooleanCase{"tRUE", true}, BooleanCase{"1", true},
+                                           BooleanCase{"-1", true}, BooleanCase{"maybe", true}));
 
 TEST_F(SettingsStoreTest, ValuesTheControlsCannotTakeLeaveThemAsTheyWere)
 {
@@ -136,10 +137,10 @@ TEST_F(SettingsStoreTest, ValuesTheControlsCannotTakeLeaveThemAsTheyWere)
                 "\"Drive Index\"=\"5\"\n");
     ASSERT_TRUE(startWindow());
     EXPECT_TRUE(format().optExtractMode[settings::kFormatIpod]->isChecked());
-    EXPECT_EQ(format().cmbOGGCBitrate->currentIndex(), -1);  // as designed: no selection before loading
+    EXPECT_EQ(format().cmbOGGCBitrate->currentIndex(), -1); // as designed: no selection before loading
     EXPECT_EQ(format().cmbOGGVBitrate->currentIndex(), -1);
     EXPECT_EQ(format().cmbMP3CBitrate->currentIndex(), -1);
-    EXPECT_EQ(format().cmbMP3VBitrate->currentIndex(), -1);  // "-1" is the stored "no selection"
+    EXPECT_EQ(format().cmbMP3VBitrate->currentIndex(), -1); // "-1" is the stored "no selection"
     // The default position 4 lies past a three-rate list: the first rate stays selected.
     EXPECT_EQ(format().cmbWMAEncodingBitrate->currentText(), QStringLiteral("128 Kbps"));
     EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 0);
@@ -182,7 +183,8 @@ TEST_F(SettingsStoreTest, AnUnreadableSettingsFileIsNamedOnceAtStartAndTheDefaul
     EXPECT_EQ(boxes.shown[0],
               (platform::MessageBoxRequest{
                   QStringLiteral("The settings file could not be read, so Tamberlyn starts with its default "
-                                 "settings.\r\nThe file was kept as ") + keptPath,
+                                 "settings.\r\nThe file was kept as ")
+                      + keptPath,
                   QStringLiteral("Tamberlyn"), platform::MessageIcon::Information, platform::MessageButtons::Ok}));
     EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QDir::homePath() + QStringLiteral("/Ripped Audio"));
 
@@ -190,7 +192,7 @@ TEST_F(SettingsStoreTest, AnUnreadableSettingsFileIsNamedOnceAtStartAndTheDefaul
     send("IDC_FS_ShowExtract");
     send("IDC_FS_Settings");
     window.reset();
-    ASSERT_TRUE(startWindow());  // (the double, still initialised, answers the second start's audio box)
+    ASSERT_TRUE(startWindow()); // (the double, still initialised, answers the second start's audio box)
     const auto aboutTheFile = std::count_if(boxes.shown.begin(), boxes.shown.end(), [](const auto& box) {
         return box.text.contains(QStringLiteral("settings file"));
     });
@@ -227,7 +229,7 @@ TEST_F(SettingsStoreTest, ApplyWritesTheHiveOnceAndOnlyWhenSomethingChanged)
     const QByteArray first = registry.hiveText();
     EXPECT_EQ(first.count("\"=\""), 18) << first.toStdString();
 
-    EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 0);  // nothing changed
+    EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 0); // nothing changed
     EXPECT_EQ(registry.hiveText(), first);
 
     format().cmbOGGCBitrate->setCurrentIndex(7);
@@ -250,10 +252,10 @@ TEST_F(SettingsStoreTest, AFailedWriteShowsTheErrorBoxAndKeepsWhatWasStored)
     window->generalOptions.txtExtractPath->setText(QStringLiteral("/music/new"));
     send("IDC_FS_Apply");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], (platform::MessageBoxRequest{
-                                  QStringLiteral("Settings could not be saved.\r\n") + registry.hiveFile(),
-                                  QStringLiteral("Error"), platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok}));
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{QStringLiteral("Settings could not be saved.\r\n") + registry.hiveFile(),
+                                           QStringLiteral("Error"), platform::MessageIcon::Critical,
+                                           platform::MessageButtons::Ok}));
     window.reset();
     ASSERT_TRUE(startWindow());
     EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QStringLiteral("/music/old"));
@@ -302,7 +304,7 @@ TEST_F(SettingsStoreTest, TheChooserOpensAtTheOutputFolderOrTheHomeFolder)
         poll.start(10);
         window->generalOptions.cmdBrowseFolder->click();
         EXPECT_EQ(QDir(openedAt).canonicalPath(), QDir(expected).canonicalPath()) << text.toStdString();
-        EXPECT_EQ(window->generalOptions.txtExtractPath->text(), text);  // cancelled
+        EXPECT_EQ(window->generalOptions.txtExtractPath->text(), text); // cancelled
     }
 }
 

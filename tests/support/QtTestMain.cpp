@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     QTemporaryDir cacheFolder;
     QTemporaryDir homeFolder;
     qputenv("HOME", homeFolder.path().toLocal8Bit());
-    QFile::setPermissions(runtimeFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeFolder.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cacheFolder.path().toLocal8Bit());

@@ -6,10 +6,11 @@
 #include <QFile>
 
 TemporaryRegistry::TemporaryRegistry()
-    : hadConfigHome_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), savedConfigHome_(qgetenv("XDG_CONFIG_HOME"))
+    : hadConfigHome_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    , savedConfigHome_(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-    winreg::takeHivesSetAside();  // what earlier hives in this process left is not this registry's
+    winreg::takeHivesSetAside(); // what earlier hives in this process left is not this registry's
 }
 
 TemporaryRegistry::~TemporaryRegistry()

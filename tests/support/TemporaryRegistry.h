@@ -13,8 +13,8 @@ public:
     TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
 
     QString configHome() const { return dir_.path(); }
-    QString folder() const;     // where the hives lie
-    QString hiveFile() const;   // the HKEY_LOCAL_MACHINE hive
+    QString folder() const; // where the hives lie
+    QString hiveFile() const; // the HKEY_LOCAL_MACHINE hive
     // Writes the HKEY_LOCAL_MACHINE hive: the REGEDIT4 line followed by `body`.
     void writeHive(const QByteArray& body) const;
     QByteArray hiveText() const;

@@ -112,7 +112,7 @@ void writeTocImage(const std::filesystem::path& folder, const std::string& stem,
         toc << "    TITLE " << quoted(disc.title) << "\n";
         toc << "    PERFORMER " << quoted(disc.performer) << "\n  }\n}\n\n";
     }
-    std::size_t offset = 0;  // in sectors: libcdio reads TOC start offsets only as MM:SS:FF
+    std::size_t offset = 0; // in sectors: libcdio reads TOC start offsets only as MM:SS:FF
     for (const TrackContent& track : disc.tracks) {
         const std::size_t sectors = track.sectors.size() / kSectorBytes;
         if (!track.audio)
@@ -139,7 +139,7 @@ std::vector<std::uint8_t> dataSectors(std::size_t count, std::uint32_t seed)
         for (int i = 1; i < 11; ++i)
             sector[i] = 0xFF;
         sector[11] = 0;
-        sector[15] = 1;  // mode 1
+        sector[15] = 1; // mode 1
         for (std::size_t i = 16; i < 2064; ++i) {
             state = state * 1664525u + 1013904223u;
             sector[i] = std::uint8_t(state >> 24);

@@ -13,14 +13,14 @@ inline constexpr std::size_t kSectorBytes = 2352;
 
 struct TrackContent {
     bool audio = true;
-    std::vector<std::uint8_t> sectors;  // whole 2352-byte sectors: PCM (little-endian) or raw data
-    std::string title;                  // CD-TEXT, empty = none
+    std::vector<std::uint8_t> sectors; // whole 2352-byte sectors: PCM (little-endian) or raw data
+    std::string title; // CD-TEXT, empty = none
     std::string performer;
 };
 
 struct DiscContent {
-    std::string title;      // CD-TEXT album title, empty = none
-    std::string performer;  // CD-TEXT album artist
+    std::string title; // CD-TEXT album title, empty = none
+    std::string performer; // CD-TEXT album artist
     std::vector<TrackContent> tracks;
 };
 

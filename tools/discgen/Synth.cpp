@@ -19,15 +19,17 @@ double frequencyOf(int semitonesAboveA, double base)
 double voice(int timbre, double f, double t)
 {
     switch (timbre) {
-    case 0:  // pluck: bright attack, quick decay
-        return std::exp(-5.0 * t) * (std::sin(2 * kPi * f * t) + 0.5 * std::sin(4 * kPi * f * t) * std::exp(-8.0 * t)
-                                     + 0.25 * std::sin(6 * kPi * f * t) * std::exp(-12.0 * t));
-    case 1:  // bell: inharmonic partials, long decay
-        return std::exp(-2.5 * t) * (std::sin(2 * kPi * f * t) + 0.4 * std::sin(2 * kPi * f * 2.76 * t)
-                                     + 0.2 * std::sin(2 * kPi * f * 5.4 * t) * std::exp(-4.0 * t));
-    default:  // organ: soft sustained harmonics with a gentle attack
+    case 0: // pluck: bright attack, quick decay
+        return std::exp(-5.0 * t)
+            * (std::sin(2 * kPi * f * t) + 0.5 * std::sin(4 * kPi * f * t) * std::exp(-8.0 * t)
+               + 0.25 * std::sin(6 * kPi * f * t) * std::exp(-12.0 * t));
+    case 1: // bell: inharmonic partials, long decay
+        return std::exp(-2.5 * t)
+            * (std::sin(2 * kPi * f * t) + 0.4 * std::sin(2 * kPi * f * 2.76 * t)
+               + 0.2 * std::sin(2 * kPi * f * 5.4 * t) * std::exp(-4.0 * t));
+    default: // organ: soft sustained harmonics with a gentle attack
         return std::min(1.0, t * 20.0) * std::exp(-1.0 * t)
-               * (std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t) + 0.15 * std::sin(8 * kPi * f * t));
+            * (std::sin(2 * kPi * f * t) + 0.3 * std::sin(4 * kPi * f * t) + 0.15 * std::sin(8 * kPi * f * t));
     }
 }
 
@@ -55,7 +57,8 @@ std::vector<std::uint8_t> renderPiece(const Piece& piece)
     for (std::size_t n = 0; n < notes; ++n) {
         const int note = piece.melody[n % piece.melody.size()];
         if (note >= 0)
-            addNote(double(n) * eighth, eighth * 3, frequencyOf(note, 220.0), piece.timbre, 0.22, 0.25 * std::sin(double(n)));
+            addNote(double(n) * eighth, eighth * 3, frequencyOf(note, 220.0), piece.timbre, 0.22,
+                    0.25 * std::sin(double(n)));
         if (n % 8 == 0 && !piece.bass.empty()) {
             const int bass = piece.bass[(n / 8) % piece.bass.size()];
             addNote(double(n) * eighth, eighth * 8, frequencyOf(bass, 55.0), 2, 0.3, 0.0);
@@ -80,7 +83,12 @@ std::vector<Piece> demoPieces()
 {
     // Pentatonic and major-scale figures; each piece lasts between about ten and twenty seconds.
     return {
-        {"Morning Over Tamberlyn", 112, {12, 15, 17, 19, 22, 19, 17, 15, 12, 10, 12, 15, 17, -1, 15, -1}, {0, 5, 7, 5}, 0, 2},
+        {"Morning Over Tamberlyn",
+         112,
+         {12, 15, 17, 19, 22, 19, 17, 15, 12, 10, 12, 15, 17, -1, 15, -1},
+         {0, 5, 7, 5},
+         0,
+         2},
         {"Glass Bells", 84, {24, 19, 21, 16, 17, 12, 17, 19, -1, 21, 19, 17, 16, -1, 12, -1}, {0, 8, 5, 7}, 1, 2},
         {"Slow River", 72, {7, -1, 9, 11, 12, -1, 11, 9, 7, -1, 4, -1, 5, 4, 2, -1}, {3, 0, 8, 10}, 2, 2},
         {"Copper Steps", 132, {0, 3, 7, 10, 12, 10, 7, 3, 5, 8, 12, 15, 17, 15, 12, 8}, {0, 0, 5, 7, 0, 0, 8, 7}, 0, 4},

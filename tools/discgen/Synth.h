@@ -11,9 +11,9 @@ namespace discgen {
 struct Piece {
     std::string title;
     double beatsPerMinute = 100;
-    std::vector<int> melody;  // semitones above A3, -1 = rest; one entry per eighth note
-    std::vector<int> bass;    // semitones above A1, one entry per bar of eight eighths
-    int timbre = 0;           // 0 pluck, 1 bell, 2 soft organ
+    std::vector<int> melody; // semitones above A3, -1 = rest; one entry per eighth note
+    std::vector<int> bass; // semitones above A1, one entry per bar of eight eighths
+    int timbre = 0; // 0 pluck, 1 bell, 2 soft organ
     int repeats = 1;
 };
 

@@ -9,13 +9,13 @@
 
 namespace bass {
 
-using BOOL = int;          // nonzero = success / true
+using BOOL = int; // nonzero = success / true
 using DWORD = std::uint32_t;
 using QWORD = std::uint64_t;
-using HSTREAM = DWORD;     // a stream (channel) handle, 0 = none
-using HSYNC = DWORD;       // a notification handle, 0 = failure
-using HENCODE = DWORD;     // a command-line encoder handle, 0 = failure
-using HWMENCODE = DWORD;   // a WMA encoder handle, 0 = failure
+using HSTREAM = DWORD; // a stream (channel) handle, 0 = none
+using HSYNC = DWORD; // a notification handle, 0 = failure
+using HENCODE = DWORD; // a command-line encoder handle, 0 = failure
+using HWMENCODE = DWORD; // a WMA encoder handle, 0 = failure
 
 // Called on the caller's thread, with no lock of the library held, while a decoding read waits
 // for the drive (see AudioLibrary::setWaitHook).
@@ -69,16 +69,16 @@ enum DoorAction : DWORD {
 };
 
 // Stream creation flags (BASS_CD_StreamCreate).
-inline constexpr DWORD kStreamPlayAutoFreeReplace = 0x50000;  // play, auto-free, replaces the drive's earlier stream
-inline constexpr DWORD kStreamDecodeAutoFree = 0x240000;      // decode only, auto-free
+inline constexpr DWORD kStreamPlayAutoFreeReplace = 0x50000; // play, auto-free, replaces the drive's earlier stream
+inline constexpr DWORD kStreamDecodeAutoFree = 0x240000; // decode only, auto-free
 
 // Identifier of the CD-TEXT block (BASS_CD_GetID).
 inline constexpr DWORD kCdIdText = 4;
 
 // Notification types (BASS_ChannelSetSync).
-inline constexpr DWORD kSyncEnd = 0x80000002;       // end of the stream, once
-inline constexpr DWORD kSyncSlide = 0x80000005;     // end of an attribute slide, once
-inline constexpr DWORD kSyncCdError = 0x800003E8;  // CD read error, once
+inline constexpr DWORD kSyncEnd = 0x80000002; // end of the stream, once
+inline constexpr DWORD kSyncSlide = 0x80000005; // end of an attribute slide, once
+inline constexpr DWORD kSyncCdError = 0x800003E8; // CD read error, once
 
 // WMA encoder flag: tags follow before the first data (BASS_WMA_EncodeOpenFile).
 inline constexpr DWORD kWmaTagsFollow = 0x10000;
@@ -88,12 +88,12 @@ inline constexpr DWORD kConfigOption9 = 9;
 
 // The drive information record: seven 32-bit fields, 28 bytes, in this order.
 struct CdDriveInfo {
-    DWORD size = 0;          // set to 28 by the caller
-    DWORD flags = 0;         // read/write capability bits (bit n = 1 << n)
-    DWORD canOpen = 0;       // 0 or 1
-    DWORD canLock = 0;       // 0 or 1
-    DWORD maxReadSpeed = 0;  // KB/s
-    DWORD cacheSize = 0;     // KB
+    DWORD size = 0; // set to 28 by the caller
+    DWORD flags = 0; // read/write capability bits (bit n = 1 << n)
+    DWORD canOpen = 0; // 0 or 1
+    DWORD canLock = 0; // 0 or 1
+    DWORD maxReadSpeed = 0; // KB/s
+    DWORD cacheSize = 0; // KB
     DWORD canReadCdText = 0; // 0 or 1
 };
 static_assert(sizeof(CdDriveInfo) == 28);
@@ -113,9 +113,9 @@ inline constexpr DWORD kCdCapAccurateStream = 1u << 25;
 
 // Stream format record (BASS_ChannelGetInfo).
 struct ChannelInfo {
-    DWORD frequency = 0;  // Hz
-    DWORD channels = 0;   // channel count
-    DWORD flags = 0;      // bit 0 (value 1): 8-bit samples
+    DWORD frequency = 0; // Hz
+    DWORD channels = 0; // channel count
+    DWORD flags = 0; // bit 0 (value 1): 8-bit samples
 };
 inline constexpr DWORD kChannelInfo8Bits = 1;
 
@@ -127,8 +127,8 @@ using SyncProc = std::function<void(HSYNC sync, DWORD channel, DWORD data, DWORD
 // a path can add or change an argument.
 struct EncoderCommand {
     std::string commandLine;
-    std::string program;                 // "lame.exe", "oggenc.exe", ...
-    std::vector<std::string> arguments;  // argv[1..]
+    std::string program; // "lame.exe", "oggenc.exe", ...
+    std::vector<std::string> arguments; // argv[1..]
 };
 
 } // namespace bass

@@ -52,12 +52,16 @@ public:
 
     HENCODE encodeStart(HSTREAM, const EncoderCommand&, DWORD) override { return fail(kErrHandle); }
     BOOL encodeStop(HSTREAM) override { return fail(kErrHandle); }
-    void setWaitHook(WaitHook) override {}
-    void setDeviceLostHandler(DeviceLostHandler) override {}
+    void setWaitHook(WaitHook) override { }
+    void setDeviceLostHandler(DeviceLostHandler) override { }
 
 private:
     // Records the failure code and answers 0.
-    int fail(int code) { lastError_ = code; return 0; }
+    int fail(int code)
+    {
+        lastError_ = code;
+        return 0;
+    }
     void ok() { lastError_ = kErrOk; }
     int lastError_ = kErrOk;
 };

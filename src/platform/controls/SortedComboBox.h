@@ -8,7 +8,11 @@ namespace platform {
 class SortedComboBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit SortedComboBox(QWidget* parent = nullptr) : QComboBox(parent) { setEditable(false); }
+    explicit SortedComboBox(QWidget* parent = nullptr)
+        : QComboBox(parent)
+    {
+        setEditable(false);
+    }
 
     // Inserts the item where the order puts it and returns that position.
     int addSortedItem(const QString& text, const QVariant& data = QVariant())

@@ -12,7 +12,7 @@ enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 struct MessageBoxRequest {
-    QString text;   // line breaks as CR LF, as the program composes them
+    QString text; // line breaks as CR LF, as the program composes them
     QString title;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;

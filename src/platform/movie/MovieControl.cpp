@@ -75,7 +75,7 @@ bool hardwareOpenGL()
 void prepareMovieRendering()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        return;  // chosen by whoever runs the program
+        return; // chosen by whoever runs the program
     if (!hardwareOpenGL())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

@@ -46,8 +46,8 @@ signals:
     void variableSet(const QString& name, const QString& value);
 
 private:
-    QQmlPropertyMap* root_;  // owned by this widget (Qt parent)
-    MovieBridge* bridge_;    // owned by this widget (Qt parent)
+    QQmlPropertyMap* root_; // owned by this widget (Qt parent)
+    MovieBridge* bridge_; // owned by this widget (Qt parent)
 };
 
 // Chooses the scene-graph back end before the first movie control is made (after the application

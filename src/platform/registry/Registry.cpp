@@ -94,8 +94,7 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM 
 }
 
 LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* /*lpClass*/, DWORD dwOptions,
-                     REGSAM samDesired, const void* /*lpSecurityAttributes*/, PHKEY phkResult,
-                     DWORD* lpdwDisposition)
+                     REGSAM samDesired, const void* /*lpSecurityAttributes*/, PHKEY phkResult, DWORD* lpdwDisposition)
 {
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
@@ -263,7 +262,7 @@ LONG RegDeleteKeyA(HKEY hKey, const char* lpSubKey)
         if (!keyOf(root, *base))
             return ERROR_KEY_DELETED;
         if (path.isEmpty())
-            return ERROR_ACCESS_DENIED;  // a root stays
+            return ERROR_ACCESS_DENIED; // a root stays
         RegKey* parent = findKey(root, path.mid(0, path.size() - 1));
         RegKey* key = parent ? parent->findSubkey(path.back()) : nullptr;
         if (!key)

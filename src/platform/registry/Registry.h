@@ -28,9 +28,8 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samD
 
 // Opens the key, or creates it together with every missing key on its path. dwOptions must be
 // REG_OPTION_NON_VOLATILE; lpClass and lpSecurityAttributes are not kept.
-LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, char* lpClass, DWORD dwOptions,
-                     REGSAM samDesired, const void* lpSecurityAttributes, PHKEY phkResult,
-                     DWORD* lpdwDisposition);
+LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, char* lpClass, DWORD dwOptions, REGSAM samDesired,
+                     const void* lpSecurityAttributes, PHKEY phkResult, DWORD* lpdwDisposition);
 
 // With lpData null, *lpcbData receives the data's size in bytes; with a buffer smaller than the
 // data, ERROR_MORE_DATA and the size. lpReserved must be null.
@@ -38,8 +37,7 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
                       DWORD* lpcbData);
 
 // Stores cbData bytes (none at all when cbData is 0) as given; the type is kept, not checked.
-LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-                    DWORD cbData);
+LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData);
 
 // Stores several values in the key lpSubKey below hKey (created, with every missing key on its path,
 // as RegCreateKeyExA does) in one replacement of the hive file: all of them or, when any is refused,

@@ -51,16 +51,16 @@ inline constexpr DWORD REG_MULTI_SZ = 7;
 
 // Results.
 inline constexpr LONG ERROR_SUCCESS = 0;
-inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;   // no such key or value
+inline constexpr LONG ERROR_FILE_NOT_FOUND = 2; // no such key or value
 inline constexpr LONG ERROR_ACCESS_DENIED = 5;
-inline constexpr LONG ERROR_INVALID_HANDLE = 6;   // closed or unknown handle
+inline constexpr LONG ERROR_INVALID_HANDLE = 6; // closed or unknown handle
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
-inline constexpr LONG ERROR_BAD_PATHNAME = 161;   // empty key name inside a path
-inline constexpr LONG ERROR_MORE_DATA = 234;      // the buffer is smaller than the value's data
-inline constexpr LONG ERROR_NOACCESS = 998;       // no data buffer for a non-zero length
-inline constexpr LONG ERROR_BADKEY = 1010;        // no key path given
-inline constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;  // hive unreadable and could not be set aside
+inline constexpr LONG ERROR_BAD_PATHNAME = 161; // empty key name inside a path
+inline constexpr LONG ERROR_MORE_DATA = 234; // the buffer is smaller than the value's data
+inline constexpr LONG ERROR_NOACCESS = 998; // no data buffer for a non-zero length
+inline constexpr LONG ERROR_BADKEY = 1010; // no key path given
+inline constexpr LONG ERROR_REGISTRY_CORRUPT = 1015; // hive unreadable and could not be set aside
 inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
-inline constexpr LONG ERROR_KEY_DELETED = 1018;   // the open key was deleted meanwhile
+inline constexpr LONG ERROR_KEY_DELETED = 1018; // the open key was deleted meanwhile
 
 } // namespace winreg

@@ -10,11 +10,17 @@ namespace winreg {
 class UniqueKey {
 public:
     UniqueKey() = default;
-    explicit UniqueKey(HKEY key) : key_(key) {}
+    explicit UniqueKey(HKEY key)
+        : key_(key)
+    {
+    }
     ~UniqueKey() { reset(); }
     UniqueKey(const UniqueKey&) = delete;
     UniqueKey& operator=(const UniqueKey&) = delete;
-    UniqueKey(UniqueKey&& other) noexcept : key_(std::exchange(other.key_, HKEY{})) {}
+    UniqueKey(UniqueKey&& other) noexcept
+        : key_(std::exchange(other.key_, HKEY{}))
+    {
+    }
     UniqueKey& operator=(UniqueKey&& other) noexcept
     {
         if (this != &other) {

@@ -12,10 +12,7 @@ namespace {
 
 class QtDesktopShell final : public DesktopShell {
 public:
-    bool openDocument(const QString& path) override
-    {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
+    bool openDocument(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
     bool hasViewerFor(const QString& path) override
     {
@@ -34,7 +31,7 @@ public:
             return false;
         }
         return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
-               && !query.readAllStandardOutput().trimmed().isEmpty();
+            && !query.readAllStandardOutput().trimmed().isEmpty();
     }
 
 private:

@@ -9,7 +9,7 @@ SingleInstance::SingleInstance(const QString& lockPath)
     : lock_(std::make_unique<QLockFile>(lockPath))
 {
     QDir().mkpath(QFileInfo(lockPath).absolutePath());
-    lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
+    lock_->setStaleLockTime(0); // only a dead owner makes a lock stale
     held_ = lock_->tryLock(0);
 }
 

@@ -6,8 +6,14 @@
 class SCLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit SCLabel(QWidget* parent = nullptr) : QLabel(parent) {}
-    SCLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
+    explicit SCLabel(QWidget* parent = nullptr)
+        : QLabel(parent)
+    {
+    }
+    SCLabel(const QString& caption, QWidget* parent)
+        : QLabel(caption, parent)
+    {
+    }
 
     // A label with `caption` at `geometry` on `parent` (which owns it), named `name` when given.
     static SCLabel* place(QWidget* parent, const QString& caption, const QRect& geometry, const char* name = nullptr)

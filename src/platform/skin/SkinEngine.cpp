@@ -8,8 +8,7 @@ namespace platform {
 void SkinEngine::LoadSkin(const QString& path)
 {
     QFile file(path);
-    styleSheet_ = file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
-                                                                   : QString();
+    styleSheet_ = file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void SkinEngine::SkinWindow(QWidget* window, int kind)

@@ -46,9 +46,7 @@ protected:
             if (window_)
                 window_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grabOffset_);
             break;
-        case QEvent::MouseButtonRelease:
-            end();
-            break;
+        case QEvent::MouseButtonRelease: end(); break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 if (window_)
@@ -57,15 +55,12 @@ protected:
                 return true;
             }
             break;
-        case QEvent::WindowDeactivate:
-            end();
-            break;
+        case QEvent::WindowDeactivate: end(); break;
         case QEvent::ApplicationStateChange:
             if (QGuiApplication::applicationState() != Qt::ApplicationActive)
                 end();
             break;
-        default:
-            break;
+        default: break;
         }
         if (!window_)
             end();
@@ -138,7 +133,7 @@ void BeginWindowDrag(QWidget* window)
     }
     // Without a window manager: the window follows the pointer while the button is held.
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
-        return;  // released already: nothing to follow
+        return; // released already: nothing to follow
     QEventLoop loop;
     PointerDrag drag(top, loop);
     loop.exec();

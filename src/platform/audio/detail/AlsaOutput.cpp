@@ -10,7 +10,9 @@
 namespace bass::output {
 namespace {
 
-void quietHandler(const char*, int, const char*, int, const char*, ...) {}
+void quietHandler(const char*, int, const char*, int, const char*, ...)
+{
+}
 
 constexpr unsigned kRate = 44100;
 
@@ -56,7 +58,7 @@ AlsaOutput::OpenResult AlsaOutput::open(std::unique_ptr<AlsaOutput>& out, std::c
             if (snd_pcm_nonblock(pcm.get(), 0) < 0
                 || snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1,
                                       200000)
-                       < 0) {
+                    < 0) {
                 result = OpenResult::CannotOpen;
                 pcm.reset();
             }
@@ -65,7 +67,7 @@ AlsaOutput::OpenResult AlsaOutput::open(std::unique_ptr<AlsaOutput>& out, std::c
         attempt->finished = true;
         attempt->result = result;
         if (!attempt->abandoned)
-            attempt->pcm = std::move(pcm);  // else closed here, on this thread, as it goes
+            attempt->pcm = std::move(pcm); // else closed here, on this thread, as it goes
         attempt->done.notify_all();
     }).detach();
 

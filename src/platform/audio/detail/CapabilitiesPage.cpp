@@ -14,7 +14,7 @@ std::optional<DriveCapabilities> parseCapabilitiesPage(const std::uint8_t* reply
         return std::nullopt;
 
     DriveCapabilities caps;
-    caps.flags = DWORD(page[2] & 0x3F);  // CD-R, CD-RW, method 2, DVD-ROM, DVD-R, DVD-RAM: bits 0..5
+    caps.flags = DWORD(page[2] & 0x3F); // CD-R, CD-RW, method 2, DVD-ROM, DVD-R, DVD-RAM: bits 0..5
     if (page[4] & 0x10)
         caps.flags |= kCdCapMode2Form1;
     if (page[4] & 0x20)

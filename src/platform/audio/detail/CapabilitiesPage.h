@@ -18,8 +18,8 @@ struct DriveCapabilities {
     bool canEject = false;
     bool canLock = false;
     bool locked = false;
-    DWORD maxReadSpeed = 0;  // KB/s
-    DWORD cacheSize = 0;     // KB
+    DWORD maxReadSpeed = 0; // KB/s
+    DWORD cacheSize = 0; // KB
 };
 
 // Decodes a MODE SENSE(10) reply (8-byte header, optional block descriptors, then the page).

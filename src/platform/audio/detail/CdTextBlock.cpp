@@ -36,9 +36,9 @@ std::string buildCdTextBlock(CdIo_t* handle, track_t first, track_t count)
     if (!text)
         return {};
     static const std::pair<cdtext_field_t, const char*> fields[] = {
-        {CDTEXT_FIELD_TITLE, "TITLE"},         {CDTEXT_FIELD_PERFORMER, "PERFORMER"},
+        {CDTEXT_FIELD_TITLE, "TITLE"},           {CDTEXT_FIELD_PERFORMER, "PERFORMER"},
         {CDTEXT_FIELD_SONGWRITER, "SONGWRITER"}, {CDTEXT_FIELD_COMPOSER, "COMPOSER"},
-        {CDTEXT_FIELD_ARRANGER, "ARRANGER"},   {CDTEXT_FIELD_MESSAGE, "MESSAGE"},
+        {CDTEXT_FIELD_ARRANGER, "ARRANGER"},     {CDTEXT_FIELD_MESSAGE, "MESSAGE"},
     };
     std::vector<CdTextEntry> entries;
     for (int n = 0; n <= int(count); ++n) {

@@ -117,10 +117,9 @@ std::shared_ptr<CueImage> CueImage::open(const std::string& sheetPath, std::stri
             why = "\"" + named.name + "\" is not a regular file";
             return nullptr;
         }
-        std::unique_ptr<ImageFile> file =
-            named.type == CueFileType::Audio
-                ? openAudioImageFile(path, problem)
-                : openRawImageFile(path, named.type == CueFileType::Motorola, regionsOf(*sheet, f), problem);
+        std::unique_ptr<ImageFile> file = named.type == CueFileType::Audio
+            ? openAudioImageFile(path, problem)
+            : openRawImageFile(path, named.type == CueFileType::Motorola, regionsOf(*sheet, f), problem);
         if (!file) {
             why = "\"" + named.name + "\" " + problem;
             return nullptr;
@@ -148,7 +147,8 @@ bool CueImage::layOut(const CueSheet& sheet, std::string& why)
     std::vector<std::multimap<std::uint64_t, std::uint32_t>> silence(files_.size());
     for (std::size_t t = 0; t < sheet.tracks.size(); ++t) {
         const CueTrack& track = sheet.tracks[t];
-        const auto one = std::find_if(track.indexes.begin(), track.indexes.end(), [](const CueIndex& i) { return i.number == 1; });
+        const auto one =
+            std::find_if(track.indexes.begin(), track.indexes.end(), [](const CueIndex& i) { return i.number == 1; });
         if (track.pregap > 0)
             silence[one->file].emplace(one->frame, track.pregap);
         if (track.postgap > 0) {
@@ -204,7 +204,7 @@ bool CueImage::layOut(const CueSheet& sheet, std::string& why)
         if (beyond != track.indexes.end()) {
             if (tracks_.empty()) {
                 why = "INDEX " + std::to_string(beyond->number) + " of TRACK " + std::to_string(track.number)
-                      + " lies beyond the end of \"" + fileNames_[beyond->file] + "\"";
+                    + " lies beyond the end of \"" + fileNames_[beyond->file] + "\"";
                 return false;
             }
             // The file was cut short: the tracks it holds whole stay; the one it cuts and those
@@ -213,7 +213,8 @@ bool CueImage::layOut(const CueSheet& sheet, std::string& why)
             tracks_.pop_back();
             break;
         }
-        const auto one = std::find_if(track.indexes.begin(), track.indexes.end(), [](const CueIndex& i) { return i.number == 1; });
+        const auto one =
+            std::find_if(track.indexes.begin(), track.indexes.end(), [](const CueIndex& i) { return i.number == 1; });
         const auto start = lsn_t(lsnOf(*one));
         if (!tracks_.empty() && start <= tracks_.back().start) {
             why = "TRACK " + std::to_string(track.number) + " starts where the track before it starts";
@@ -234,7 +235,11 @@ std::string CueImage::normalisedSheet(const std::string& dataFile) const
     sheet << "FILE \"" << dataFile << "\" BINARY\n";
     for (std::size_t t = 0; t < tracks_.size(); ++t) {
         const ImageTrack& track = tracks_[t];
-        sheet << "  TRACK " << (t + 1 < 10 ? "0" : "") << t + 1 << (track.audio ? " AUDIO" : track.mode2 ? " MODE2/2352" : " MODE1/2352") << "\n";
+        sheet << "  TRACK " << (t + 1 < 10 ? "0" : "") << t + 1
+              << (track.audio       ? " AUDIO"
+                      : track.mode2 ? " MODE2/2352"
+                                    : " MODE1/2352")
+              << "\n";
         sheet << "    INDEX 01 " << msf(std::uint32_t(track.start)) << "\n";
     }
     return sheet.str();
@@ -261,7 +266,8 @@ long CueImage::readSectors(void* buffer, lsn_t first, long count)
             done += run;
             continue;
         }
-        const long got = files_[std::size_t(segment.file)]->read(to, segment.fileSector + std::uint64_t(sector - segment.first), run);
+        const long got = files_[std::size_t(segment.file)]->read(
+            to, segment.fileSector + std::uint64_t(sector - segment.first), run);
         if (got <= 0)
             break;
         done += got;

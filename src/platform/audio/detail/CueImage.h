@@ -21,8 +21,8 @@ namespace bass::cd {
 inline constexpr std::uint32_t kMaxDiscSectors = 100 * 60 * 75 - 1;
 
 struct ImageTrack {
-    lsn_t start = 0;            // INDEX 01
-    std::uint32_t sectors = 0;  // to the next track's INDEX 01 (its pregap counts here) or the disc's end
+    lsn_t start = 0; // INDEX 01
+    std::uint32_t sectors = 0; // to the next track's INDEX 01 (its pregap counts here) or the disc's end
     bool audio = true;
     bool mode2 = false;
 };
@@ -49,7 +49,7 @@ private:
     struct Segment {
         lsn_t first = 0;
         std::uint32_t sectors = 0;
-        int file = -1;  // -1: silence
+        int file = -1; // -1: silence
         std::uint64_t fileSector = 0;
     };
     CueImage() = default;

@@ -24,7 +24,10 @@ std::string upper(std::string_view text)
 // Walks the fields of one line: words, or quoted texts where `\"` and `\\` stand for `"` and `\`.
 class LineFields {
 public:
-    explicit LineFields(std::string_view line) : line_(line) {}
+    explicit LineFields(std::string_view line)
+        : line_(line)
+    {
+    }
 
     std::string_view rest()
     {
@@ -53,7 +56,7 @@ public:
             field += line_[pos_++];
         }
         if (pos_ < line_.size())
-            ++pos_;  // the closing quote; a missing one ends the text at the line's end
+            ++pos_; // the closing quote; a missing one ends the text at the line's end
         return field;
     }
 
@@ -130,8 +133,8 @@ bool parseTrackMode(const std::string& mode, CueTrack& track)
         bool mode2;
     };
     static const Mode modes[] = {
-        {"AUDIO", true, 2352, false},       {"MODE1/2352", false, 2352, false}, {"MODE1/2048", false, 2048, false},
-        {"MODE2/2352", false, 2352, true},  {"MODE2/2336", false, 2336, true},  {"CDI/2352", false, 2352, true},
+        {"AUDIO", true, 2352, false},      {"MODE1/2352", false, 2352, false}, {"MODE1/2048", false, 2048, false},
+        {"MODE2/2352", false, 2352, true}, {"MODE2/2336", false, 2336, true},  {"CDI/2352", false, 2352, true},
         {"CDI/2336", false, 2336, true},
     };
     for (const Mode& m : modes) {
@@ -223,7 +226,8 @@ private:
 
     static bool hasIndex(const CueTrack& track, int number)
     {
-        return std::any_of(track.indexes.begin(), track.indexes.end(), [&](const CueIndex& i) { return i.number == number; });
+        return std::any_of(track.indexes.begin(), track.indexes.end(),
+                           [&](const CueIndex& i) { return i.number == number; });
     }
 
     bool parseTrack(LineFields& fields, std::string& why)
@@ -238,7 +242,8 @@ private:
             return false;
         }
         if (!sheet_.tracks.empty() && *number <= sheet_.tracks.back().number) {
-            why = "TRACK " + std::to_string(*number) + " comes after TRACK " + std::to_string(sheet_.tracks.back().number);
+            why = "TRACK " + std::to_string(*number) + " comes after TRACK "
+                + std::to_string(sheet_.tracks.back().number);
             return false;
         }
         if (!sheet_.tracks.empty() && !hasIndex(sheet_.tracks.back(), 1)) {

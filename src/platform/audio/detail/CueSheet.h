@@ -21,40 +21,40 @@ namespace bass::cd {
 inline constexpr std::size_t kMaxCueSheetBytes = 1 << 20;
 
 enum class CueFileType {
-    Binary,    // raw sectors, little-endian audio
-    Motorola,  // raw sectors, big-endian audio
-    Audio,     // WAVE, FLAC, AIFF, MP3: an audio file, recognised by its content
+    Binary, // raw sectors, little-endian audio
+    Motorola, // raw sectors, big-endian audio
+    Audio, // WAVE, FLAC, AIFF, MP3: an audio file, recognised by its content
 };
 
 struct CueFile {
-    std::string name;  // as written in the sheet (UTF-8)
+    std::string name; // as written in the sheet (UTF-8)
     CueFileType type = CueFileType::Binary;
 };
 
 // CD-TEXT fields a sheet can carry, in the order the CD-TEXT block lists them.
-inline constexpr std::array<const char*, 6> kCueTextFields = {"TITLE", "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER",
-                                                               "MESSAGE"};
+inline constexpr std::array<const char*, 6> kCueTextFields = {"TITLE",    "PERFORMER", "SONGWRITER",
+                                                              "COMPOSER", "ARRANGER",  "MESSAGE"};
 using CueTexts = std::array<std::string, kCueTextFields.size()>;
 
 struct CueIndex {
     int number = 1;
-    std::size_t file = 0;     // into CueSheet::files
-    std::uint32_t frame = 0;  // position in that file, in sectors (1/75 s)
+    std::size_t file = 0; // into CueSheet::files
+    std::uint32_t frame = 0; // position in that file, in sectors (1/75 s)
 };
 
 struct CueTrack {
     int number = 1;
     bool audio = true;
-    std::uint32_t fileSectorBytes = 2352;  // bytes a sector takes in a raw file: 2352, 2336 or 2048
-    bool mode2 = false;                    // a Mode 2 (or CD-i) data track
-    std::vector<CueIndex> indexes;         // in sheet order, numbers ascending
-    std::uint32_t pregap = 0;              // PREGAP: silent sectors before INDEX 01 that no file holds
-    std::uint32_t postgap = 0;             // POSTGAP: silent sectors at the track's end
+    std::uint32_t fileSectorBytes = 2352; // bytes a sector takes in a raw file: 2352, 2336 or 2048
+    bool mode2 = false; // a Mode 2 (or CD-i) data track
+    std::vector<CueIndex> indexes; // in sheet order, numbers ascending
+    std::uint32_t pregap = 0; // PREGAP: silent sectors before INDEX 01 that no file holds
+    std::uint32_t postgap = 0; // POSTGAP: silent sectors at the track's end
     CueTexts texts;
 };
 
 struct CueSheet {
-    CueTexts texts;  // the disc's
+    CueTexts texts; // the disc's
     std::vector<CueFile> files;
     std::vector<CueTrack> tracks;
 };

@@ -37,7 +37,8 @@ std::shared_ptr<Disc> Disc::open(const std::string& source, bool isImage, std::s
     for (track_t i = first; i < first + count; ++i) {
         TrackEntry entry;
         entry.firstSector = cdio_get_track_lsn(handle.get(), i);
-        const lsn_t next = cdio_get_track_lsn(handle.get(), track_t(i + 1 < first + count ? i + 1 : CDIO_CDROM_LEADOUT_TRACK));
+        const lsn_t next =
+            cdio_get_track_lsn(handle.get(), track_t(i + 1 < first + count ? i + 1 : CDIO_CDROM_LEADOUT_TRACK));
         if (entry.firstSector == CDIO_INVALID_LSN || next == CDIO_INVALID_LSN || next < entry.firstSector)
             return refuse(why, "track " + std::to_string(disc->tracks_.size() + 1) + " has no valid start or end");
         entry.sectors = std::uint32_t(next - entry.firstSector);

@@ -144,7 +144,8 @@ SourceKind sourceKindOf(const std::string& path)
     return SourceKind::Device;
 }
 
-std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder, std::vector<std::string>* named)
+std::string absolutizeTocFileNames(const std::string& tocText, const std::string& folder,
+                                   std::vector<std::string>* named)
 {
     std::string escapedFolder;
     for (char c : folder) {
@@ -155,10 +156,10 @@ std::string absolutizeTocFileNames(const std::string& tocText, const std::string
     std::string out;
     out.reserve(tocText.size());
     std::size_t i = 0;
-    bool nameFollows = false;  // the last word was FILE, AUDIOFILE or DATAFILE
+    bool nameFollows = false; // the last word was FILE, AUDIOFILE or DATAFILE
     while (i < tocText.size()) {
         const char c = tocText[i];
-        if (c == '/' && i + 1 < tocText.size() && tocText[i + 1] == '/') {  // a comment, to the line's end
+        if (c == '/' && i + 1 < tocText.size() && tocText[i + 1] == '/') { // a comment, to the line's end
             const std::size_t end = tocText.find('\n', i);
             const std::size_t stop = end == std::string::npos ? tocText.size() : end;
             out.append(tocText, i, stop - i);
@@ -199,12 +200,9 @@ OpenedSource openDiscSource(const std::string& path, std::string& why)
 {
     quietLibcdio();
     switch (sourceKindOf(path)) {
-    case SourceKind::CueImage:
-        return openCueSheet(path, why);
-    case SourceKind::TocImage:
-        return openToc(path, why);
-    case SourceKind::Device:
-        break;
+    case SourceKind::CueImage: return openCueSheet(path, why);
+    case SourceKind::TocImage: return openToc(path, why);
+    case SourceKind::Device: break;
     }
     OpenedSource opened;
     opened.handle.reset(cdio_open(path.c_str(), DRIVER_DEVICE));

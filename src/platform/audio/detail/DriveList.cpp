@@ -33,7 +33,7 @@ std::vector<std::string> findDiscImages(const std::string& folder)
 std::vector<ListedDrive> enumerateDrives(const std::vector<std::string>& virtualFolders, bool includePhysical)
 {
     std::vector<ListedDrive> drives;
-    int letter = 3;  // D
+    int letter = 3; // D
     if (includePhysical) {
         std::unique_ptr<char*, DeviceListDeleter> devices(cdio_get_devices(DRIVER_DEVICE));
         // /dev/cdrom and the like are links to /dev/sr0 ...: list every drive once, by its real name.

@@ -15,7 +15,7 @@ namespace bass::cd {
 
 struct ListedDrive {
     std::unique_ptr<Drive> drive;
-    int letter = 0;  // 0 = A
+    int letter = 0; // 0 = A
 };
 
 // The disc images (.cue, .toc) directly inside `folder`, sorted by file name.

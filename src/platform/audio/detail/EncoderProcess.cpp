@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <poll.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -90,7 +90,8 @@ std::string resolveEncoderProgram(const std::string& program, const std::string&
     return findOnPath(bare);
 }
 
-std::unique_ptr<EncoderProcess> EncoderProcess::start(const std::string& executable, const std::vector<std::string>& arguments)
+std::unique_ptr<EncoderProcess> EncoderProcess::start(const std::string& executable,
+                                                      const std::vector<std::string>& arguments)
 {
     if (executable.empty())
         return nullptr;
@@ -170,7 +171,7 @@ void EncoderProcess::end(const WaitHook& waitHook)
         return;
     ::kill(pid_, SIGKILL);
     while (!exited_) {
-        const pid_t waited = ::waitpid(pid_, &status_, 0);  // SIGKILL cannot be ignored: short
+        const pid_t waited = ::waitpid(pid_, &status_, 0); // SIGKILL cannot be ignored: short
         if (waited == pid_ || (waited < 0 && errno != EINTR))
             exited_ = true;
     }
@@ -196,7 +197,7 @@ bool EncoderProcess::feed(const void* data, std::size_t bytes, const WaitHook& w
             if (waitHook)
                 waitHook();
             if (finished_)
-                break;  // ended from inside the hook
+                break; // ended from inside the hook
             if (std::chrono::steady_clock::now() - lastProgress >= stallLimit()) {
                 end(waitHook);
                 break;

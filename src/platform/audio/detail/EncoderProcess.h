@@ -23,7 +23,8 @@ std::string resolveEncoderProgram(const std::string& program, const std::string&
 class EncoderProcess {
 public:
     // Starts `executable` with `arguments` (argv[1..]); null when it cannot be started.
-    static std::unique_ptr<EncoderProcess> start(const std::string& executable, const std::vector<std::string>& arguments);
+    static std::unique_ptr<EncoderProcess> start(const std::string& executable,
+                                                 const std::vector<std::string>& arguments);
     ~EncoderProcess();
     EncoderProcess(const EncoderProcess&) = delete;
     EncoderProcess& operator=(const EncoderProcess&) = delete;

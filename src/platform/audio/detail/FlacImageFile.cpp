@@ -37,8 +37,8 @@ public:
             return false;
         }
         FLAC__stream_decoder_set_md5_checking(decoder_.get(), false);
-        if (FLAC__stream_decoder_init_file(decoder_.get(), path.c_str(), &FlacImageFile::onWrite, &FlacImageFile::onMetadata,
-                                           &FlacImageFile::onError, this)
+        if (FLAC__stream_decoder_init_file(decoder_.get(), path.c_str(), &FlacImageFile::onWrite,
+                                           &FlacImageFile::onMetadata, &FlacImageFile::onError, this)
             != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
             why = "cannot be opened";
             return false;
@@ -48,8 +48,8 @@ public:
             return false;
         }
         if (channels_ != 2 || rate_ != 44100 || bits_ != 16) {
-            why = "holds " + std::to_string(bits_) + "-bit " + std::to_string(channels_) + "-channel " + std::to_string(rate_)
-                  + " Hz audio, not 16-bit stereo 44.1 kHz";
+            why = "holds " + std::to_string(bits_) + "-bit " + std::to_string(channels_) + "-channel "
+                + std::to_string(rate_) + " Hz audio, not 16-bit stereo 44.1 kHz";
             return false;
         }
         if (totalSamples_ == 0) {
@@ -79,7 +79,7 @@ public:
         }
         copyOut(out, from, to - from);
         const std::size_t filled = std::size_t(to - from) * 4;
-        std::memset(out + filled, 0, std::size_t(whole) * kSector - filled);  // past the last sample: silence
+        std::memset(out + filled, 0, std::size_t(whole) * kSector - filled); // past the last sample: silence
         trimBefore(from > kKeepBehindSamples ? from - kKeepBehindSamples : 0);
         return whole;
     }
@@ -187,7 +187,7 @@ private:
     }
 
     // A damaged frame: libFLAC goes on with the next one (the window notices the gap).
-    static void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+    static void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) { }
 
     std::mutex mutex_;
     DecoderPtr decoder_;
@@ -196,9 +196,9 @@ private:
     unsigned rate_ = 0;
     unsigned bits_ = 0;
     std::uint64_t totalSamples_ = 0;
-    std::vector<unsigned char> cache_;  // interleaved little-endian 16-bit stereo
-    std::size_t cacheHead_ = 0;         // bytes at the front of cache_ no longer in the window
-    std::uint64_t cacheFirst_ = 0;      // the sample at cache_[cacheHead_]
+    std::vector<unsigned char> cache_; // interleaved little-endian 16-bit stereo
+    std::size_t cacheHead_ = 0; // bytes at the front of cache_ no longer in the window
+    std::uint64_t cacheFirst_ = 0; // the sample at cache_[cacheHead_]
 };
 
 } // namespace

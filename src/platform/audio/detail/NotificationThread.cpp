@@ -2,7 +2,10 @@
 
 namespace bass {
 
-NotificationThread::NotificationThread() : thread_([this] { run(); }) {}
+NotificationThread::NotificationThread()
+    : thread_([this] { run(); })
+{
+}
 
 NotificationThread::~NotificationThread()
 {

@@ -21,15 +21,16 @@ std::string trimmed(const char* text, std::size_t size)
 
 } // namespace
 
-PhysicalDrive::PhysicalDrive(std::string device) : device_(std::move(device))
+PhysicalDrive::PhysicalDrive(std::string device)
+    : device_(std::move(device))
 {
     description_ = device_;
     if (CdIo_t* handle = control()) {
         cdio_hwinfo_t hw{};
         if (cdio_get_hwinfo(handle, &hw)) {
             std::string text = trimmed(hw.psz_vendor, sizeof hw.psz_vendor);
-            for (const std::string& part : {trimmed(hw.psz_model, sizeof hw.psz_model),
-                                           trimmed(hw.psz_revision, sizeof hw.psz_revision)})
+            for (const std::string& part :
+                 {trimmed(hw.psz_model, sizeof hw.psz_model), trimmed(hw.psz_revision, sizeof hw.psz_revision)})
                 if (!part.empty())
                     text += (text.empty() ? "" : " ") + part;
             if (!text.empty())
@@ -87,17 +88,14 @@ int PhysicalDrive::door(DWORD action)
         forgetDisc();
         result = mmc_eject_media(handle);
         break;
-    case kDoorClose:
-        result = mmc_close_tray(handle);
-        break;
+    case kDoorClose: result = mmc_close_tray(handle); break;
     case kDoorLock:
     case kDoorUnlock:
         result = mmc_prevent_allow_medium_removal(handle, false, action == kDoorLock, 0);
         if (result == DRIVER_OP_SUCCESS)
             lockedByUs_ = action == kDoorLock;
         break;
-    default:
-        return kErrIllegalParam;
+    default: return kErrIllegalParam;
     }
     return result == DRIVER_OP_SUCCESS ? kErrOk : kErrNotAvailable;
 }

@@ -9,8 +9,10 @@ constexpr double kRate = 44100.0;
 
 Player::Player(std::unique_ptr<output::SoundOutput> output, NotificationThread& notifications,
                std::function<void()> deviceLost)
-    : output_(std::move(output)), notifications_(notifications), deviceLost_(std::move(deviceLost)),
-      thread_([this] { run(); })
+    : output_(std::move(output))
+    , notifications_(notifications)
+    , deviceLost_(std::move(deviceLost))
+    , thread_([this] { run(); })
 {
 }
 
@@ -136,7 +138,7 @@ void Player::run()
         if (written_ - heard + kPeriodFrames > kLeadFrames) {
             const double wait = double(written_ - heard + kPeriodFrames - kLeadFrames) / kRate;
             wake_.wait_for(lock, std::chrono::duration<double>(wait));
-            continue;  // look again: the wait may have ended early, or the streams changed
+            continue; // look again: the wait may have ended early, or the streams changed
         }
 
         const std::uint64_t outputFrame = written_;

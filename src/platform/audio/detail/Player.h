@@ -46,8 +46,8 @@ public:
     bool outputFailed();
     void replaceOutput(std::unique_ptr<output::SoundOutput> output);
 
-    static constexpr std::size_t kPeriodFrames = 882;     // 20 ms
-    static constexpr std::uint64_t kLeadFrames = 6615;    // at most 150 ms ahead of the ear
+    static constexpr std::size_t kPeriodFrames = 882; // 20 ms
+    static constexpr std::uint64_t kLeadFrames = 6615; // at most 150 ms ahead of the ear
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -58,7 +58,7 @@ private:
     NotificationThread& notifications_;
     const std::function<void()> deviceLost_;
     bool outputFailed_ = false;
-    std::mutex outputMutex_;  // taken after mutex_ when both are held
+    std::mutex outputMutex_; // taken after mutex_ when both are held
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::shared_ptr<Stream>> streams_;

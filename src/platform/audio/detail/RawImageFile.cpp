@@ -26,7 +26,10 @@ public:
     };
 
     RawImageFile(FileDescriptor fd, bool bigEndian, std::vector<Region> regions, std::uint64_t sectors)
-        : fd_(std::move(fd)), bigEndian_(bigEndian), regions_(std::move(regions)), sectors_(sectors)
+        : fd_(std::move(fd))
+        , bigEndian_(bigEndian)
+        , regions_(std::move(regions))
+        , sectors_(sectors)
     {
     }
 
@@ -54,9 +57,10 @@ public:
                 const std::size_t want = std::size_t(run) * kSector;
                 const std::size_t got = readFully(fd_.get(), to, want, offset);
                 if (got < want) {
-                    if (sector + std::uint64_t(run) < sectors_ || offset + got < fileBytes())  // a failed read, not the end
+                    if (sector + std::uint64_t(run) < sectors_
+                        || offset + got < fileBytes()) // a failed read, not the end
                         return finish(out, done + long(got / kSector));
-                    std::memset(to + got, 0, want - got);  // the last sector, completed with silence
+                    std::memset(to + got, 0, want - got); // the last sector, completed with silence
                 }
             } else {
                 for (long s = 0; s < run; ++s) {
@@ -85,7 +89,7 @@ private:
 
     std::uint64_t fileBytes() const
     {
-        struct stat info {};
+        struct stat info { };
         return fstat(fd_.get(), &info) == 0 ? std::uint64_t(info.st_size) : 0;
     }
 
@@ -109,7 +113,7 @@ std::unique_ptr<ImageFile> openRawImageFile(const std::string& path, bool bigEnd
                                             std::string& why)
 {
     FileDescriptor fd = FileDescriptor::openForReading(path);
-    struct stat info {};
+    struct stat info { };
     if (!fd || fstat(fd.get(), &info) != 0) {
         why = std::strerror(errno);
         return nullptr;

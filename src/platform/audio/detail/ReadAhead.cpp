@@ -12,7 +12,10 @@ constexpr std::size_t kReadChunk = 8 * cd::kSectorBytes;
 } // namespace
 
 ReadAhead::ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history)
-    : length_(reader->length()), lead_(std::max(lead, kReadChunk)), history_(history), reader_(std::move(reader))
+    : length_(reader->length())
+    , lead_(std::max(lead, kReadChunk))
+    , history_(history)
+    , reader_(std::move(reader))
 {
     buffer_.reserve(lead_ + history_ + kReadChunk);
     thread_ = std::thread([this] { run(); });
@@ -100,7 +103,7 @@ ReadAhead::Wait ReadAhead::waitFor(std::size_t bytes, std::chrono::milliseconds 
     std::unique_lock lock(mutex_);
     const bool settled = changed_.wait_for(lock, timeout, [&] {
         return failed_ || stop_ || bufferedAhead() >= bytes || bufferStart_ + buffer_.size() >= length_
-               || reader_->discRemoved();
+            || reader_->discRemoved();
     });
     return {settled};
 }
@@ -124,13 +127,13 @@ void ReadAhead::run()
         const long got = reader_->read(chunk.data(), bytes);
         lock.lock();
         if (generation != generation_)
-            continue;  // a seek came in meanwhile: what was read belongs to the old place
+            continue; // a seek came in meanwhile: what was read belongs to the old place
         if (got < 0)
             failed_ = true;
         else
             buffer_.insert(buffer_.end(), chunk.begin(), chunk.begin() + got);
         if (got == 0)
-            failed_ = true;  // the reader ended before the track's length: nothing more can come
+            failed_ = true; // the reader ended before the track's length: nothing more can come
         changed_.notify_all();
     }
     finished_ = true;

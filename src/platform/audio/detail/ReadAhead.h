@@ -58,7 +58,7 @@ public:
 
     // --- a caller that needs data --------------------------------------------------------------
     struct Wait {
-        bool settled;  // false when the timeout passed first
+        bool settled; // false when the timeout passed first
     };
     // Waits until `bytes` bytes are buffered ahead of the consumer, the read-ahead reached the
     // track's end, failed or was stopped, or `timeout` passed.
@@ -66,12 +66,12 @@ public:
 
 private:
     void run();
-    std::size_t bufferedAhead() const;  // bytes from the consumer position on
+    std::size_t bufferedAhead() const; // bytes from the consumer position on
 
     const std::uint64_t length_;
     const std::size_t lead_;
     const std::size_t history_;
-    std::unique_ptr<cd::TrackReader> reader_;  // reader thread only
+    std::unique_ptr<cd::TrackReader> reader_; // reader thread only
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -79,8 +79,8 @@ private:
     std::vector<unsigned char> buffer_;
     std::uint64_t bufferStart_ = 0;
     std::uint64_t consumer_ = 0;
-    std::uint64_t generation_ = 0;   // bumped by every seek that drops the buffer
-    bool failed_ = false;            // the read at the buffer's end failed
+    std::uint64_t generation_ = 0; // bumped by every seek that drops the buffer
+    bool failed_ = false; // the read at the buffer's end failed
     bool stop_ = false;
     std::atomic<bool> finished_{false};
     std::thread thread_;

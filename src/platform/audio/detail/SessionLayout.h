@@ -14,7 +14,7 @@
 
 namespace bass::cd {
 
-inline constexpr std::uint32_t kSessionGapSectors = 11400;  // 6,750 lead-out + 4,500 lead-in + 150 pregap
+inline constexpr std::uint32_t kSessionGapSectors = 11400; // 6,750 lead-out + 4,500 lead-in + 150 pregap
 
 // Ends every audio track that is followed by a data track starting a later session (at or after
 // `lastSessionStart`, the first sector of the disc's last session; none for a single-session disc

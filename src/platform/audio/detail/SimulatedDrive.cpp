@@ -45,7 +45,7 @@ std::optional<SimulatedFault> parseFault(const QJsonValue& value, std::string& p
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    constexpr long long kLastSector = 450000;  // 100 minutes of sectors
+    constexpr long long kLastSector = 450000; // 100 minutes of sectors
     const auto from = wholeNumber(object.value("from"), 0, kLastSector);
     const auto to = wholeNumber(object.value("to"), 0, kLastSector);
     if (!from || !to || *to < *from) {
@@ -132,7 +132,8 @@ std::optional<DriveProfile> parseDriveProfile(const std::string& text, std::stri
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     if (error.error != QJsonParseError::NoError) {
-        problem = "not valid JSON (" + error.errorString().toStdString() + " at offset " + std::to_string(error.offset) + ")";
+        problem =
+            "not valid JSON (" + error.errorString().toStdString() + " at offset " + std::to_string(error.offset) + ")";
         return std::nullopt;
     }
     if (!document.isObject()) {
@@ -196,13 +197,15 @@ std::shared_ptr<SimulatedDrive> SimulatedDrive::forImage(const std::string& imag
     if (problem.empty())
         profile = parseDriveProfile(text, problem);
     if (!profile) {
-        std::fprintf(stderr, "Tamberlyn: %s: %s; the drive reads as a plain image\n", sideFile.c_str(), problem.c_str());
+        std::fprintf(stderr, "Tamberlyn: %s: %s; the drive reads as a plain image\n", sideFile.c_str(),
+                     problem.c_str());
         return nullptr;
     }
     return std::make_shared<SimulatedDrive>(std::move(*profile));
 }
 
-SimulatedDrive::SimulatedDrive(DriveProfile profile) : profile_(std::move(profile))
+SimulatedDrive::SimulatedDrive(DriveProfile profile)
+    : profile_(std::move(profile))
 {
     for (const SimulatedFault& fault : profile_.faults) {
         const int remaining = fault.kind == SimulatedFault::Kind::Fail ? fault.failures : fault.times;
@@ -232,7 +235,7 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
     if (count <= 0)
         return below(buffer, first, count);
     const lsn_t last = first + lsn_t(count) - 1;
-    long readable = count;  // sectors before the first one that fails this time
+    long readable = count; // sectors before the first one that fails this time
     int shiftFrames = 0;
     Clock::time_point finish;
     {
@@ -252,9 +255,7 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
             case SimulatedFault::Kind::Fail:
                 readable = std::min<long>(readable, std::max(state.fault.from, first) - first);
                 break;
-            case SimulatedFault::Kind::Stall:
-                stall += std::chrono::milliseconds(state.fault.stallMs);
-                break;
+            case SimulatedFault::Kind::Stall: stall += std::chrono::milliseconds(state.fault.stallMs); break;
             case SimulatedFault::Kind::Jitter: {
                 std::uniform_int_distribution<int> size(1, state.fault.jitterFrames);
                 std::bernoulli_distribution sign;
@@ -264,9 +265,9 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
             }
         }
         const auto readTime = profile_.speed > 0
-                                  ? std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(
-                                      double(count) / (kSectorsPerSecondAt1x * profile_.speed)))
-                                  : std::chrono::nanoseconds{0};
+            ? std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::duration<double>(double(count) / (kSectorsPerSecondAt1x * profile_.speed)))
+            : std::chrono::nanoseconds{0};
         finish = std::max(now, driveFree_) + stall + readTime;
         busy_ += stall + readTime;
         busyNanosecondsOfAllDrives += (stall + readTime).count();
@@ -279,7 +280,7 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
         return -1;
     if (readable < count)
         return below(buffer, first, readable);
-    if (shiftFrames == 0 || !buffer)  // no buffer: paranoia only moves the drive
+    if (shiftFrames == 0 || !buffer) // no buffer: paranoia only moves the drive
         return below(buffer, first, count);
 
     // A shifted read: the sectors as they lie `shiftFrames` samples later (or earlier) on the disc.
@@ -291,7 +292,8 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
         std::memset(span.data(), 0, kSectorBytes);
     if (below(span.data() + (std::size_t(count) + 1) * kSectorBytes, first + lsn_t(count), 1) != 1)
         std::memset(span.data() + (std::size_t(count) + 1) * kSectorBytes, 0, kSectorBytes);
-    const std::ptrdiff_t offset = std::ptrdiff_t(kSectorBytes) + std::ptrdiff_t(shiftFrames) * std::ptrdiff_t(kBytesPerFrame);
+    const std::ptrdiff_t offset =
+        std::ptrdiff_t(kSectorBytes) + std::ptrdiff_t(shiftFrames) * std::ptrdiff_t(kBytesPerFrame);
     std::memcpy(buffer, span.data() + offset, std::size_t(count) * kSectorBytes);
     return count;
 }

@@ -35,14 +35,14 @@ struct SimulatedFault {
     Kind kind = Kind::Fail;
     lsn_t from = 0;
     lsn_t to = 0;
-    int failures = 0;      // Fail: reads that fail, -1 for every read
-    int jitterFrames = 0;  // Jitter: largest shift, in stereo samples
-    int stallMs = 0;       // Stall: how long a read stalls
-    int times = 1;         // Jitter, Stall: how many reads are affected
+    int failures = 0; // Fail: reads that fail, -1 for every read
+    int jitterFrames = 0; // Jitter: largest shift, in stereo samples
+    int stallMs = 0; // Stall: how long a read stalls
+    int times = 1; // Jitter, Stall: how many reads are affected
 };
 
 struct DriveProfile {
-    double speed = 0;  // times real time; 0 is unlimited
+    double speed = 0; // times real time; 0 is unlimited
     int spinupMs = 0;
     std::vector<SimulatedFault> faults;
 };
@@ -80,7 +80,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct FaultState {
         SimulatedFault fault;
-        int remaining;  // reads still affected; -1 for always
+        int remaining; // reads still affected; -1 for always
     };
 
     mutable std::mutex mutex_;
@@ -88,7 +88,7 @@ private:
     std::vector<FaultState> faults_;
     bool spunUp_ = false;
     Clock::time_point lastRead_{};
-    Clock::time_point driveFree_{};  // when the drive finishes what it was asked before
+    Clock::time_point driveFree_{}; // when the drive finishes what it was asked before
     std::chrono::nanoseconds busy_{0};
     std::minstd_rand random_{20261213};
 };

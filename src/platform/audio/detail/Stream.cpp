@@ -23,8 +23,12 @@ std::int16_t scaleSample(std::int16_t sample, double volume, int pan, bool right
 }
 
 Stream::Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::TrackReader> reader)
-    : handle_(handle), drive_(drive), flags_(flags), length_(reader->length()),
-      readAhead_(std::make_shared<ReadAhead>(std::move(reader), (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
+    : handle_(handle)
+    , drive_(drive)
+    , flags_(flags)
+    , length_(reader->length())
+    , readAhead_(std::make_shared<ReadAhead>(std::move(reader),
+                                             (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
                                              (flags & kFlagDecode) ? 0 : kPlayHistoryBytes))
 {
     if (isDecoding())
@@ -265,7 +269,8 @@ void Stream::applySlide(std::vector<PendingNotification>& due)
     const double t = double(std::min(slideDone_, slideFrames_)) / double(slideFrames_);
     volume_ = slideFromVolume_ + (slideToVolume_ - slideFromVolume_) * t;
     pan_ = int(std::lround(slideFromPan_ + (slideToPan_ - slideFromPan_) * t));
-    frequency_ = DWORD(std::lround(slideFromFrequency_ + (double(slideToFrequency_) - double(slideFromFrequency_)) * t));
+    frequency_ =
+        DWORD(std::lround(slideFromFrequency_ + (double(slideToFrequency_) - double(slideFromFrequency_)) * t));
     if (slideDone_ >= slideFrames_) {
         sliding_ = false;
         fire(kSyncSlide, due);

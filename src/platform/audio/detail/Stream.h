@@ -28,7 +28,7 @@ inline constexpr DWORD kFlagFreeOld = 0x10000;
 inline constexpr DWORD kFlagAutoFree = 0x40000;
 inline constexpr DWORD kFlagDecode = 0x200000;
 inline constexpr DWORD kSyncOneTime = 0x80000000;
-inline constexpr DWORD kSyncTypeMask = 0x00FFFFFF;  // the notification type without its flags
+inline constexpr DWORD kSyncTypeMask = 0x00FFFFFF; // the notification type without its flags
 
 // A notification to deliver: the routine and its four values.
 struct PendingNotification {
@@ -49,9 +49,9 @@ public:
     Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::TrackReader> reader);
     ~Stream();
 
-    static constexpr std::size_t kPlayLeadBytes = 441000;     // 2.5 s
-    static constexpr std::size_t kPlayHistoryBytes = 176400;  // 1 s
-    static constexpr std::size_t kDecodeLeadBytes = 352800;   // 2 s
+    static constexpr std::size_t kPlayLeadBytes = 441000; // 2.5 s
+    static constexpr std::size_t kPlayHistoryBytes = 176400; // 1 s
+    static constexpr std::size_t kDecodeLeadBytes = 352800; // 2 s
 
     // The reader thread's side; the library keeps it when the stream is freed until the thread
     // has ended, so that freeing a stream never waits for a disc read.
@@ -102,7 +102,7 @@ public:
     long decode(void* buffer, std::size_t bytes, const std::function<void()>& waitHook);
     void attachEncoder(std::unique_ptr<EncoderProcess> encoder);
     std::shared_ptr<EncoderProcess> detachEncoder();
-    std::shared_ptr<EncoderProcess> encoder();  // the attached encoder, left attached; null when none
+    std::shared_ptr<EncoderProcess> encoder(); // the attached encoder, left attached; null when none
     bool hasEncoder();
 
     // --- rendering (player thread) ----------------------------------------------------------
@@ -145,12 +145,12 @@ private:
     const std::shared_ptr<ReadAhead> readAhead_;
 
     std::mutex mutex_;
-    bool decodeFailed_ = false;  // a decode returned the read error
+    bool decodeFailed_ = false; // a decode returned the read error
     State state_ = State::Stopped;
     double volume_ = 100.0;
     int pan_ = 0;
     DWORD frequency_ = 44100;
-    double phase_ = 0;  // fraction of a source frame already played when resampling
+    double phase_ = 0; // fraction of a source frame already played when resampling
     bool sliding_ = false;
     DWORD slideFromFrequency_ = 0, slideToFrequency_ = 0;
     double slideFromVolume_ = 0, slideToVolume_ = 0;
@@ -161,7 +161,7 @@ private:
     bool renderedAll_ = false;
     std::uint64_t endOutputFrame_ = 0;
     std::vector<Sync> syncs_;
-    std::shared_ptr<EncoderProcess> encoder_;  // shared with a decode that is feeding it
+    std::shared_ptr<EncoderProcess> encoder_; // shared with a decode that is feeding it
 };
 
 } // namespace bass

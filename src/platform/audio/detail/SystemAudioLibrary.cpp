@@ -12,7 +12,9 @@ namespace bass {
 namespace {
 
 // libcdio's notes about images (short pregaps and the like) are not for the user's terminal.
-void quietCdioLog(cdio_log_level_t, const char*) {}
+void quietCdioLog(cdio_log_level_t, const char*)
+{
+}
 
 std::vector<std::string> defaultVirtualFolders(const std::string& programFolder)
 {
@@ -32,7 +34,8 @@ std::vector<cd::ListedDrive> findDrives(const std::vector<std::string>& virtualF
 
 SystemAudioLibrary::SystemAudioLibrary(std::string programFolder, const std::vector<std::string>& virtualFolders,
                                        bool physical)
-    : programFolder_(std::move(programFolder)), drives_(findDrives(virtualFolders, physical))
+    : programFolder_(std::move(programFolder))
+    , drives_(findDrives(virtualFolders, physical))
 {
     for (const cd::ListedDrive& drive : drives_)
         descriptions_.push_back(drive.drive->description());
@@ -49,7 +52,7 @@ SystemAudioLibrary::~SystemAudioLibrary()
     std::lock_guard lock(mutex_);
     player_.reset();
     streams_.clear();
-    retired_.clear();  // waits for reads still in progress
+    retired_.clear(); // waits for reads still in progress
     wmaEncoders_.clear();
 }
 

@@ -122,8 +122,8 @@ HSTREAM SystemAudioLibrary::cdStreamCreate(DWORD drive, DWORD track, DWORD flags
     const bool decode = (flags & kFlagDecode) != 0;
     if (!decode && !player_)
         return fail(kErrNotInitialized);
-    std::unique_ptr<cd::TrackReader> reader = cd::TrackReader::open(drives_[drive].drive->disc(), track,
-                                  decode ? cd::ReadMode::Secure : cd::ReadMode::Listening);
+    std::unique_ptr<cd::TrackReader> reader = cd::TrackReader::open(
+        drives_[drive].drive->disc(), track, decode ? cd::ReadMode::Secure : cd::ReadMode::Listening);
     if (!reader)
         return fail(kErrCdTrack);
     if (flags & kFlagFreeOld) {

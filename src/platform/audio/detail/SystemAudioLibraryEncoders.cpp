@@ -1,9 +1,9 @@
 // Encoder operations: the WMA file encoder and command-line encoders fed from a decoding stream.
 
-#include "platform/audio/detail/SystemAudioLibraryImpl.h"
 #include "platform/audio/detail/EncoderProcess.h"
-#include "shared/WavHeader.h"
+#include "platform/audio/detail/SystemAudioLibraryImpl.h"
 #include "platform/audio/detail/WindowsCommandLine.h"
+#include "shared/WavHeader.h"
 
 namespace bass {
 
@@ -13,7 +13,7 @@ const DWORD* SystemAudioLibrary::wmaEncodeGetRates(DWORD frequency, DWORD)
     if (frequency != 44100)
         return fail(kErrFrequency), nullptr;
     if (wmaRates_.empty())
-        return fail(kErrNotAvailable), nullptr;  // no wmav2 encoder or no ASF muxer in this FFmpeg
+        return fail(kErrNotAvailable), nullptr; // no wmav2 encoder or no ASF muxer in this FFmpeg
     succeed();
     return wmaRates_.data();
 }
@@ -75,7 +75,6 @@ void SystemAudioLibrary::wmaEncodeClose(HWMENCODE handle)
     wmaEncoders_.erase(it);
     ok ? succeed() : fail(kErrUnknown);
 }
-
 
 HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD)
 {

@@ -18,8 +18,8 @@
 // (running the wait hook meanwhile). The player and notification threads never take the library's
 // lock.
 
-#include "platform/audio/detail/AlsaOutput.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/detail/AlsaOutput.h"
 #include "platform/audio/detail/DriveList.h"
 #include "platform/audio/detail/NotificationThread.h"
 #include "platform/audio/detail/Player.h"

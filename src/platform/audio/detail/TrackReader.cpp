@@ -28,7 +28,11 @@ long hookedRead(cdrom_drive_t*, void* buffer, lsn_t first, long count)
 // Marks the reader as the one reading on this thread for as long as it lives.
 class ActiveReader {
 public:
-    explicit ActiveReader(TrackReader* reader) : previous_(activeReader) { activeReader = reader; }
+    explicit ActiveReader(TrackReader* reader)
+        : previous_(activeReader)
+    {
+        activeReader = reader;
+    }
     ~ActiveReader() { activeReader = previous_; }
     ActiveReader(const ActiveReader&) = delete;
     ActiveReader& operator=(const ActiveReader&) = delete;

@@ -70,15 +70,15 @@ private:
     ParanoiaPtr paranoia_;
     long (*libcdioRead_)(cdrom_drive_t*, void*, lsn_t, long) = nullptr;
     std::uint64_t position_ = 0;
-    std::uint64_t loadedSector_ = UINT64_MAX;  // index in the track of the sector in `sector_`
+    std::uint64_t loadedSector_ = UINT64_MAX; // index in the track of the sector in `sector_`
     std::uint64_t nextParanoiaSector_ = UINT64_MAX;
     std::uint64_t concealed_ = 0;
     // Reads paranoia may still make for the sector being loaded; once either is spent every read
     // fails and the sector counts as unreadable.
     int readsLeft_ = 0;
     int failedReadsLeft_ = 0;
-    bool readFailed_ = false;  // a read for the sector being loaded came back short
-    bool verified_ = true;     // false for an image file: read once, without paranoia's comparisons
+    bool readFailed_ = false; // a read for the sector being loaded came back short
+    bool verified_ = true; // false for an image file: read once, without paranoia's comparisons
     bool budgetSpent_ = false;
     bool failed_ = false;
     unsigned char sector_[kSectorBytes] = {};

@@ -6,7 +6,8 @@
 namespace bass::cd {
 
 VirtualDrive::VirtualDrive(std::string imagePath)
-    : imagePath_(std::move(imagePath)), simulation_(SimulatedDrive::forImage(imagePath_))
+    : imagePath_(std::move(imagePath))
+    , simulation_(SimulatedDrive::forImage(imagePath_))
 {
 }
 
@@ -19,7 +20,7 @@ bool VirtualDrive::info(CdDriveInfo& info)
 {
     // Reported like a 40x CD-ROM drive with a 2 MB cache that reads CD-TEXT.
     info.flags = kCdCapReadCdR | kCdCapReadCdRw | kCdCapReadCdRwMethod2 | kCdCapMode2Form1 | kCdCapMode2Form2
-                 | kCdCapMultiSession | kCdCapCdAudio | kCdCapAccurateStream;
+        | kCdCapMultiSession | kCdCapCdAudio | kCdCapAccurateStream;
     info.canOpen = 1;
     info.canLock = 1;
     info.maxReadSpeed = 40 * 1764 / 10;
@@ -41,16 +42,11 @@ int VirtualDrive::door(DWORD action)
         return kErrOk;
     case kDoorClose:
         open_ = false;
-        failedStamp_.reset();  // a disc put back is looked at afresh
+        failedStamp_.reset(); // a disc put back is looked at afresh
         return kErrOk;
-    case kDoorLock:
-        locked_ = true;
-        return kErrOk;
-    case kDoorUnlock:
-        locked_ = false;
-        return kErrOk;
-    default:
-        return kErrIllegalParam;
+    case kDoorLock: locked_ = true; return kErrOk;
+    case kDoorUnlock: locked_ = false; return kErrOk;
+    default: return kErrIllegalParam;
     }
 }
 
@@ -59,7 +55,7 @@ std::shared_ptr<Disc> VirtualDrive::disc()
     if (open_)
         return nullptr;
     if (!disc_) {
-        struct stat info {};
+        struct stat info { };
         FileStamp stamp;
         if (::stat(imagePath_.c_str(), &info) == 0)
             stamp = {std::uintmax_t(info.st_ino), std::uintmax_t(info.st_size),

@@ -31,13 +31,13 @@ private:
     bool open_ = false;
     bool locked_ = false;
     std::shared_ptr<Disc> disc_;
-    std::shared_ptr<SimulatedDrive> simulation_;  // null for a plain image
+    std::shared_ptr<SimulatedDrive> simulation_; // null for a plain image
     // The image file as it was when it last failed to open: asked every 50 ms by the status poll,
     // a broken image is opened again only once its file has changed.
     struct FileStamp {
         std::uintmax_t inode = 0, size = 0;
-        std::int64_t modified = 0;        // nanoseconds
-        std::int64_t folderModified = 0;  // nanoseconds
+        std::int64_t modified = 0; // nanoseconds
+        std::int64_t folderModified = 0; // nanoseconds
         bool operator==(const FileStamp&) const = default;
     };
     std::optional<FileStamp> failedStamp_;

@@ -12,7 +12,7 @@ namespace bass::cd {
 namespace {
 
 constexpr std::size_t kSector = 2352;
-constexpr int kMaxChunks = 4096;  // a WAVE file has a handful; anything past this is not one
+constexpr int kMaxChunks = 4096; // a WAVE file has a handful; anything past this is not one
 
 std::uint32_t le32(const unsigned char* p)
 {
@@ -26,7 +26,9 @@ std::uint16_t le16(const unsigned char* p)
 class WaveImageFile final : public ImageFile {
 public:
     WaveImageFile(FileDescriptor fd, std::uint64_t dataStart, std::uint64_t dataBytes)
-        : fd_(std::move(fd)), dataStart_(dataStart), dataBytes_(dataBytes)
+        : fd_(std::move(fd))
+        , dataStart_(dataStart)
+        , dataBytes_(dataBytes)
     {
     }
 
@@ -44,7 +46,7 @@ public:
             const long whole = long(got / kSector);
             return whole > 0 ? whole : -1;
         }
-        std::memset(out + inFile, 0, std::size_t(want - inFile));  // the last sector, completed with silence
+        std::memset(out + inFile, 0, std::size_t(want - inFile)); // the last sector, completed with silence
         return long(want / kSector);
     }
 
@@ -59,7 +61,7 @@ private:
 std::unique_ptr<ImageFile> openWaveImageFile(const std::string& path, std::string& why)
 {
     FileDescriptor fd = FileDescriptor::openForReading(path);
-    struct stat info {};
+    struct stat info { };
     if (!fd || fstat(fd.get(), &info) != 0) {
         why = std::strerror(errno);
         return nullptr;
@@ -81,7 +83,8 @@ std::unique_ptr<ImageFile> openWaveImageFile(const std::string& path, std::strin
         const std::uint64_t body = at + 8;
         if (std::memcmp(header, "fmt ", 4) == 0) {
             unsigned char format[40] = {};
-            if (size < 16 || readFully(fd.get(), format, std::size_t(std::min<std::uint64_t>(size, sizeof format)), body) < 16) {
+            if (size < 16
+                || readFully(fd.get(), format, std::size_t(std::min<std::uint64_t>(size, sizeof format)), body) < 16) {
                 why = "its format chunk is damaged";
                 return nullptr;
             }
@@ -93,8 +96,9 @@ std::unique_ptr<ImageFile> openWaveImageFile(const std::string& path, std::strin
             const std::uint32_t rate = le32(format + 4);
             const std::uint16_t bits = le16(format + 14);
             if (tag != 1 || channels != 2 || rate != 44100 || bits != 16) {
-                why = "holds " + std::to_string(bits) + "-bit " + std::to_string(channels) + "-channel " + std::to_string(rate)
-                      + " Hz audio" + (tag != 1 ? " (not PCM)" : "") + ", not 16-bit stereo 44.1 kHz PCM";
+                why = "holds " + std::to_string(bits) + "-bit " + std::to_string(channels) + "-channel "
+                    + std::to_string(rate) + " Hz audio" + (tag != 1 ? " (not PCM)" : "")
+                    + ", not 16-bit stereo 44.1 kHz PCM";
                 return nullptr;
             }
             haveFormat = true;

@@ -21,13 +21,23 @@ void WmaEncoder::FormatDeleter::operator()(AVFormatContext* context) const
         avio_closep(&context->pb);
     avformat_free_context(context);
 }
-void WmaEncoder::CodecDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-void WmaEncoder::FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
-void WmaEncoder::PacketDeleter::operator()(AVPacket* packet) const { av_packet_free(&packet); }
+void WmaEncoder::CodecDeleter::operator()(AVCodecContext* context) const
+{
+    avcodec_free_context(&context);
+}
+void WmaEncoder::FrameDeleter::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
+void WmaEncoder::PacketDeleter::operator()(AVPacket* packet) const
+{
+    av_packet_free(&packet);
+}
 
 const std::vector<std::uint32_t>& offeredBitrates()
 {
-    static const std::vector<std::uint32_t> rates = {320000, 256000, 192000, 160000, 128000, 96000, 64000, 48000, 32000};
+    static const std::vector<std::uint32_t> rates = {320000, 256000, 192000, 160000, 128000,
+                                                     96000,  64000,  48000,  32000};
     return rates;
 }
 

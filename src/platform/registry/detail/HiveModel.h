@@ -20,7 +20,8 @@ namespace winreg {
 // them; a hit is checked against the list, so a list changed behind its back is indexed again.
 class NameIndex {
 public:
-    template <class Entry> Entry* find(std::vector<Entry>& entries, const QByteArray& name);
+    template<class Entry>
+    Entry* find(std::vector<Entry>& entries, const QByteArray& name);
     void clear()
     {
         positions_.clear();
@@ -54,7 +55,8 @@ private:
 QByteArray foldedName(const QByteArray& name);
 bool namesEqual(const QByteArray& a, const QByteArray& b);
 
-template <class Entry> Entry* NameIndex::find(std::vector<Entry>& entries, const QByteArray& name)
+template<class Entry>
+Entry* NameIndex::find(std::vector<Entry>& entries, const QByteArray& name)
 {
     if (indexed_ > entries.size())
         clear();

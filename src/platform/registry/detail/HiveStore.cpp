@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QHash>
 #include <cstdio>
 #include <mutex>
 #include <stdio.h>
-#include <utility>
-#include <unistd.h>
 #include <sys/stat.h>
-#include <QHash>
+#include <unistd.h>
+#include <utility>
 
 namespace winreg {
 namespace {
@@ -72,17 +72,19 @@ QStringList& hivesSetAside()
 LONG setAside(const QString& path, const QString& problem)
 {
     const QString stem = path + QStringLiteral(".broken-")
-                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(path, aside)) {
         report(QStringLiteral("the registry hive %1 cannot be read (%2) and could not be moved aside; "
-                              "it is left as it is and not used.").arg(path, problem));
+                              "it is left as it is and not used.")
+                   .arg(path, problem));
         return ERROR_REGISTRY_CORRUPT;
     }
     report(QStringLiteral("the registry hive %1 cannot be read (%2). It was kept as %3; "
-                          "an empty hive is used.").arg(path, problem, aside));
+                          "an empty hive is used.")
+               .arg(path, problem, aside));
     std::lock_guard guard(setAsideMutex());
     hivesSetAside().append(aside);
     return ERROR_SUCCESS;
@@ -150,14 +152,14 @@ namespace {
 // The last hive read from each file, with what its file looked like then: every registry call
 // loads its hive, and a large hive is parsed again only once its file has changed.
 struct ParsedHive {
-    struct stat stamp {};
+    struct stat stamp { };
     RegKey root;
 };
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size
-           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 std::mutex& parsedMutex()
@@ -177,7 +179,7 @@ QHash<QString, ParsedHive>& parsedHives()
 HiveLoad loadHive(const QByteArray& rootName)
 {
     const QString path = hiveFilePath(rootName);
-    struct stat before {};
+    struct stat before { };
     const bool exists = ::stat(QFile::encodeName(path).constData(), &before) == 0;
     if (exists) {
         std::lock_guard guard(parsedMutex());
@@ -186,7 +188,7 @@ HiveLoad loadHive(const QByteArray& rootName)
             return {ERROR_SUCCESS, it->root};
     }
     HiveRead read = readHiveFile(path, rootName);
-    struct stat after {};
+    struct stat after { };
     if (read.kind == HiveRead::Kind::Read && exists && ::stat(QFile::encodeName(path).constData(), &after) == 0
         && sameFile(before, after)) {
         std::lock_guard guard(parsedMutex());
@@ -196,7 +198,7 @@ HiveLoad loadHive(const QByteArray& rootName)
         FolderLock lock(registryFolder());
         if (!lock.locked())
             return {ERROR_REGISTRY_IO_FAILED, {}};
-        return readLocked(path, rootName);  // another process may have replaced it meanwhile
+        return readLocked(path, rootName); // another process may have replaced it meanwhile
     }
     if (read.kind == HiveRead::Kind::Unreadable)
         return {ERROR_REGISTRY_IO_FAILED, {}};

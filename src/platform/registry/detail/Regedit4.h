@@ -15,8 +15,8 @@ namespace winreg {
 inline constexpr char kReadOnlyMarker[] = ";read-only";
 
 struct HiveText {
-    RegKey root;     // named after the hive's root
-    QString error;   // empty when the text was read
+    RegKey root; // named after the hive's root
+    QString error; // empty when the text was read
     int errorLine = 0;
 
     bool ok() const { return error.isEmpty(); }

@@ -59,7 +59,8 @@ void skipSpaces(const QByteArray& line, qsizetype& pos)
 
 class Parser {
 public:
-    Parser(const QByteArray& text, const QByteArray& rootName) : rootName_(rootName)
+    Parser(const QByteArray& text, const QByteArray& rootName)
+        : rootName_(rootName)
     {
         QByteArray body = text;
         if (body.startsWith("\xEF\xBB\xBF"))
@@ -89,7 +90,7 @@ private:
         while (next_ < lines_.size() && lines_[next_].trimmed().isEmpty())
             ++next_;
         if (next_ == lines_.size())
-            return true;  // an empty file is an empty hive
+            return true; // an empty file is an empty hive
         if (lines_[next_].trimmed() != "REGEDIT4")
             return fail(next_, QStringLiteral("the first line is not REGEDIT4"));
         ++next_;
@@ -193,8 +194,9 @@ private:
             if (!readHexValue(rest, value, index))
                 return;
         } else {
-            fail(index, rest == "-" ? QStringLiteral("a value deletion, which a hive cannot hold")
-                                    : QStringLiteral("value data of an unknown form"));
+            fail(index,
+                 rest == "-" ? QStringLiteral("a value deletion, which a hive cannot hold")
+                             : QStringLiteral("value data of an unknown form"));
             return;
         }
         key_->setValue(std::move(value));
@@ -225,7 +227,7 @@ private:
             list += lines_[next_++].trimmed();
         }
         if (list.trimmed().isEmpty())
-            return true;  // a value with no data at all
+            return true; // a value with no data at all
         for (const QByteArray& item : list.split(',')) {
             const auto byte = parseHexNumber(item.trimmed(), 2);
             if (!byte)
@@ -239,7 +241,7 @@ private:
     QByteArrayList lines_;
     qsizetype next_ = 0;
     HiveText result_;
-    RegKey* key_ = nullptr;  // the key the following values belong to
+    RegKey* key_ = nullptr; // the key the following values belong to
     bool afterHeader_ = false;
 };
 

@@ -22,8 +22,8 @@ QByteArray quoted(const QByteArray& text)
 bool isPlainString(const RegValue& value)
 {
     const QByteArray& data = value.data;
-    return value.type == REG_SZ && !data.isEmpty() && data.indexOf('\0') == data.size() - 1
-           && !data.contains('\n') && !data.contains('\r');
+    return value.type == REG_SZ && !data.isEmpty() && data.indexOf('\0') == data.size() - 1 && !data.contains('\n')
+        && !data.contains('\r');
 }
 
 QByteArray hexByte(char byte)
@@ -43,8 +43,7 @@ QByteArray valueLine(const RegValue& value)
             number = (number << 8) | static_cast<unsigned char>(value.data[i]);
         line += "dword:" + QByteArray::number(number, 16).rightJustified(8, '0');
     } else {
-        line += value.type == REG_BINARY ? QByteArray("hex:")
-                                         : "hex(" + QByteArray::number(value.type, 16) + "):";
+        line += value.type == REG_BINARY ? QByteArray("hex:") : "hex(" + QByteArray::number(value.type, 16) + "):";
         qsizetype width = line.size();
         for (qsizetype i = 0; i < value.data.size(); ++i) {
             if (i > 0 && width + 3 > kHexLineWidth) {
