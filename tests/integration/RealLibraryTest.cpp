@@ -26,10 +26,7 @@ protected:
         previous = bass::installAudioLibrary(audio.get());
         // The window's own folder is private, so Errors.log lands there; the library still finds
         // the encoders and the demo disc of the build.
-        QFile face(windowFolder.filePath(QStringLiteral("Main.swf")));
-        ASSERT_TRUE(face.open(QIODevice::WriteOnly));
-        face.write("import QtQuick\nItem { width: 700; height: 603 }\n");
-        face.close();
+        ASSERT_TRUE(testing_support::writeFace(windowFolder.path(), testing_support::kPlainFace));
         window = std::make_unique<frmMain>(windowFolder.path(), platform::Twips{15, 15});
         ASSERT_TRUE(window->Load());
         window->generalOptions.txtExtractPath->setText(output.path());

@@ -33,10 +33,7 @@ protected:
         std::ofstream(drives.filePath("slow.drive.json").toStdString()) << profile;
         audio = bass::createSystemAudioLibrary(windowFolder.path().toStdString(), {drives.path().toStdString()}, false);
         previous = bass::installAudioLibrary(audio.get());
-        QFile face(windowFolder.filePath(QStringLiteral("Main.swf")));
-        ASSERT_TRUE(face.open(QIODevice::WriteOnly));
-        face.write("import QtQuick\nItem { width: 700; height: 603 }\n");
-        face.close();
+        ASSERT_TRUE(testing_support::writeFace(windowFolder.path(), testing_support::kPlainFace));
         window = std::make_unique<frmMain>(windowFolder.path(), platform::Twips{15, 15});
         ASSERT_TRUE(window->Load());
         window->generalOptions.txtExtractPath->setText(output.path());

@@ -26,9 +26,13 @@ Item {
 MainWindowFixture::MainWindowFixture()
     : previousAudio_(bass::installAudioLibrary(&audio))
 {
-    QFile face(programFolder.filePath(QStringLiteral("Main.swf")));
-    if (face.open(QIODevice::WriteOnly))
-        face.write(kSpyFace);
+    writeFace(programFolder.path(), kSpyFace);
+}
+
+bool writeFace(const QString& folder, const char* document)
+{
+    QFile face(folder + QStringLiteral("/Main.swf"));
+    return face.open(QIODevice::WriteOnly) && face.write(document) >= 0;
 }
 
 MainWindowFixture::~MainWindowFixture()

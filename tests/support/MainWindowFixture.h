@@ -38,4 +38,10 @@ private:
     bass::AudioLibrary* previousAudio_;
 };
 
+// A face that only fills the window: for tests that drive the window's methods, not its face.
+inline constexpr const char* kPlainFace = "import QtQuick\nItem { width: 700; height: 603 }\n";
+
+// Writes `document` as the face (Main.swf) into `folder`. False when it cannot be written.
+bool writeFace(const QString& folder, const char* document);
+
 } // namespace testing_support
