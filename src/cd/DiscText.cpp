@@ -2,6 +2,7 @@
 
 #include "shared/GroupedNumber.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cd {
@@ -73,6 +74,30 @@ DiscTextResult readDiscText(const char* block, int trackCount)
         cursor += std::strlen(cursor) + 1;
     }
     return result;
+}
+
+TrackTexts readTrackTexts(const char* block, int trackCount)
+{
+    TrackTexts texts;
+    texts.tracks.resize(std::size_t(std::max(trackCount, 0)));
+    for (const char* cursor = block; cursor && *cursor; cursor += std::strlen(cursor) + 1) {
+        const QString entry = AnsiPtrToString(cursor);
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString name = entry.left(equals);
+        const bool isTitle = name.left(5).toUpper() == QLatin1String("TITLE");
+        const bool isPerformer = name.left(9).toUpper() == QLatin1String("PERFORMER");
+        if (!isTitle && !isPerformer)
+            continue;
+        bool isNumber = false;
+        const int index = name.mid(isTitle ? 5 : 9).trimmed().toInt(&isNumber);
+        if (!isNumber || index < 0 || index > trackCount)
+            continue;
+        DiscTitles& target = index == 0 ? texts.disc : texts.tracks[std::size_t(index - 1)];
+        (isTitle ? target.title : target.performer) = entry.mid(equals + 1);
+    }
+    return texts;
 }
 
 } // namespace cd

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace cd {
 
@@ -36,5 +37,13 @@ struct DiscTextResult {
     std::optional<DiscTextError> error;
 };
 DiscTextResult readDiscText(const char* block, int trackCount);
+
+// Every TITLE and PERFORMER of the block: the disc's (index 0) and each track's. Entries that are
+// malformed or whose index is outside 0 to `trackCount` are passed over; a missing text is empty.
+struct TrackTexts {
+    DiscTitles disc;
+    std::vector<DiscTitles> tracks; // `trackCount` entries; tracks[n - 1] holds TITLEn and PERFORMERn
+};
+TrackTexts readTrackTexts(const char* block, int trackCount);
 
 } // namespace cd

@@ -17,13 +17,31 @@ bool appendLine(const QString& path, const QByteArray& line)
     return file.write(line) == line.size() && file.flush();
 }
 
+// "14:03:22 12/31/2010 " (the time, the date in the system's short form and a space).
+QString timeStamp(const QDateTime& when)
+{
+    return when.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
+        + QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ');
+}
+
+// Appends `line` and CR LF to the log in the program folder or, failing that, in the state folder.
+QString appendToErrorLog(const QString& programFolder, const QString& line)
+{
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    const QString inProgramFolder = programFolder + QStringLiteral("/Errors.log");
+    if (appendLine(inProgramFolder, bytes))
+        return inProgramFolder;
+    const QString folder = errorLogStateFolder();
+    QDir().mkpath(folder);
+    const QString fallback = folder + QStringLiteral("/Errors.log");
+    return appendLine(fallback, bytes) ? fallback : QString();
+}
+
 } // namespace
 
 QString errorLogLine(const QDateTime& when, int code, const QString& origFile)
 {
-    return when.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
-        + QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + errors::BassErrorText(code)
-        + QLatin1Char(' ')
+    return timeStamp(when) + errors::BassErrorText(code) + QLatin1Char(' ')
         + QString::number(code)
         // "occured" and "Velmora" (sic): the fixed line that Errors.log files and their readers rely on.
         + QStringLiteral(" occured when Velmora tried to play/convert: ") + origFile;
@@ -39,15 +57,17 @@ QString errorLogStateFolder()
 
 QString appendErrorLog(const QString& programFolder, int code, const QString& origFile)
 {
-    const QByteArray line =
-        (errorLogLine(QDateTime::currentDateTime(), code, origFile) + QStringLiteral("\r\n")).toUtf8();
-    const QString inProgramFolder = programFolder + QStringLiteral("/Errors.log");
-    if (appendLine(inProgramFolder, line))
-        return inProgramFolder;
-    const QString folder = errorLogStateFolder();
-    QDir().mkpath(folder);
-    const QString fallback = folder + QStringLiteral("/Errors.log");
-    return appendLine(fallback, line) ? fallback : QString();
+    return appendToErrorLog(programFolder, errorLogLine(QDateTime::currentDateTime(), code, origFile));
+}
+
+QString tagErrorLogLine(const QDateTime& when, const QString& file, const QString& reason)
+{
+    return timeStamp(when) + QStringLiteral("Tags could not be written to ") + file + QStringLiteral(": ") + reason;
+}
+
+QString appendTagErrorLog(const QString& programFolder, const QString& file, const QString& reason)
+{
+    return appendToErrorLog(programFolder, tagErrorLogLine(QDateTime::currentDateTime(), file, reason));
 }
 
 } // namespace rip

@@ -24,7 +24,8 @@ public:
     // library; `programFolder` holds Errors.log. All are borrowed.
     Extractors(shared::AppState& state, QWidget& window, const QString& programFolder);
 
-    // Runs the extractor the plan chooses for `track` (stepFor).
+    // Runs the extractor the plan chooses for `track` (stepFor), then writes the tags of a
+    // completed MP3 or Ogg file; tags that cannot be written are logged in Errors.log.
     TrackResult extract(int track, const RipPlan& plan);
 
     TrackResult ExtractAudioTrackToWav(int lTrack, const RipPlan& plan);
@@ -35,6 +36,9 @@ public:
                           const QString& outfile, bool iscd);
 
 private:
+    // Writes the tags of a completed file of disc track `track`.
+    void tagFile(const QString& file, const RipPlan& plan, int track);
+
     shared::AppState& state_;
     QWidget& window_;
     QString programFolder_;

@@ -4,6 +4,8 @@
 // plan runs (which extractor, and for a command-line encoder its key, bit rate and output file).
 // Plain values; any thread.
 
+#include "rip/TrackTags.h"
+
 #include <QString>
 #include <array>
 
@@ -22,6 +24,7 @@ struct RipPlan {
     bool writeWmaTags = false; // WMA: the tags below are written
     std::array<QString, 8> wmaTagNames;
     std::array<QString, 8> wmaTagTexts; // an empty text writes no tag
+    TagSources tags; // MP3 and OGG: what their tags say
 };
 
 // Which extractor one track goes through.

@@ -1,11 +1,41 @@
 #include "rip/TakePlan.h"
 
+#include "cd/DiscText.h"
+#include "platform/audio/modBass.h"
 #include "rip/RipNaming.h"
 
+#include <algorithm>
+
 namespace rip {
+namespace {
+
+// The disc's CD-TEXT (where it has one) and the filled tag boxes.
+TagSources takeTagSources(const settings::FormatPanel& format, int drive)
+{
+    TagSources sources;
+    const auto driveNumber = bass::DWORD(drive);
+    const int trackCount = bass::BASS_CD_GetTracks(driveNumber);
+    sources.trackCount = std::max(trackCount, 0);
+    if (const char* block = trackCount > 0 ? bass::BASS_CD_GetID(driveNumber, bass::kCdIdText) : nullptr) {
+        const cd::TrackTexts texts = cd::readTrackTexts(block, trackCount);
+        sources.discTitle = texts.disc.title;
+        sources.discPerformer = texts.disc.performer;
+        for (const cd::DiscTitles& track : texts.tracks) {
+            sources.trackTitles.push_back(track.title);
+            sources.trackPerformers.push_back(track.performer);
+        }
+    }
+    std::array<QString, settings::kWmaTagCount> boxTexts;
+    for (std::size_t index = 0; index < boxTexts.size(); ++index)
+        boxTexts[index] = format.txtWMATags[index]->text();
+    takeFilledBoxes(sources, boxTexts, settings::wmaTagStartWords());
+    return sources;
+}
+
+} // namespace
 
 RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general,
-                 const std::array<QString, 8>& wmaTagNames)
+                 const std::array<QString, 8>& wmaTagNames, int drive)
 {
     RipPlan plan;
     plan.folder = general.txtExtractPath->text();
@@ -27,6 +57,8 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     plan.wmaTagNames = wmaTagNames;
     for (std::size_t index = 0; index < plan.wmaTagTexts.size(); ++index)
         plan.wmaTagTexts[index] = format.txtWMATags[index]->text();
+    if (plan.format == RipFormat::Mp3 || plan.format == RipFormat::Ogg || plan.format == RipFormat::Ipod)
+        plan.tags = takeTagSources(format, drive);
     return plan;
 }
 

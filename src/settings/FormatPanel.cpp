@@ -131,6 +131,14 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
     frFormatSettings[kFormatIpod]->raise();
 }
 
+std::array<QString, kWmaTagCount> wmaTagStartWords()
+{
+    std::array<QString, kWmaTagCount> words;
+    for (std::size_t index = 0; index < words.size(); ++index)
+        words[index] = QString::fromLatin1(kTagWords[index]);
+    return words;
+}
+
 int FormatPanel::selectedFormat() const
 {
     return extractModeGroup ? extractModeGroup->checkedId() : -1;

@@ -20,6 +20,9 @@ enum RipFormat { kFormatIpod = 0, kFormatWav = 1, kFormatWma = 2, kFormatMp3 = 3
 inline constexpr int kFormatCount = 5;
 inline constexpr int kWmaTagCount = 8;
 
+// The words the WMA tag boxes and their labels start with: "Title", "Artist", ... "Year".
+std::array<QString, kWmaTagCount> wmaTagStartWords();
+
 struct FormatPanel {
     QGroupBox* frFileFormat = nullptr;
     SCLabel* lblSelectFormat = nullptr;

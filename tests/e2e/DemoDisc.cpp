@@ -11,6 +11,21 @@ QByteArray trackPcm(int track)
     return QByteArray(reinterpret_cast<const char*>(pcm.data()), qsizetype(pcm.size()));
 }
 
+QString trackTitle(int track)
+{
+    return QString::fromStdString(discgen::demoPieces().at(std::size_t(track)).title);
+}
+
+QString title()
+{
+    return QString::fromUtf8(discgen::kDemoTitle);
+}
+
+QString performer()
+{
+    return QString::fromUtf8(discgen::kDemoPerformer);
+}
+
 double trackSeconds(int track)
 {
     return double(trackPcm(track).size()) / kBytesPerSecond;

@@ -3,6 +3,7 @@
 // (44.1 kHz, 16-bit, stereo, little-endian) and its length.
 
 #include <QByteArray>
+#include <QString>
 
 namespace e2e::demodisc {
 
@@ -11,5 +12,8 @@ inline constexpr double kBytesPerSecond = 176400.0;
 
 QByteArray trackPcm(int track); // 0-based
 double trackSeconds(int track);
+QString trackTitle(int track); // its CD-TEXT title
+QString title(); // the disc's CD-TEXT title and performer
+QString performer();
 
 } // namespace e2e::demodisc

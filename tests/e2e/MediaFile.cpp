@@ -24,6 +24,17 @@ MediaFile inspectMedia(const QString& path)
                 media.bitRate = line.mid(9).trimmed().toLongLong();
         }
     }
+    const ToolResult tags = runTool(QStringLiteral("ffprobe"),
+                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                     QStringLiteral("format_tags:stream_tags"), QStringLiteral("-of"),
+                                     QStringLiteral("default=noprint_wrappers=1"), path},
+                                    environment);
+    for (const QByteArray& line : tags.out.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        const qsizetype equals = text.indexOf(QLatin1Char('='));
+        if (text.startsWith(QLatin1String("TAG:")) && equals > 4)
+            media.tags.insert(text.mid(4, equals - 4).toLower(), text.mid(equals + 1));
+    }
     // Decoded to 16-bit stereo at 44.1 kHz, the byte count gives the length.
     const ToolResult decode =
         runTool(QStringLiteral("ffmpeg"),

@@ -27,6 +27,7 @@ struct RipCase {
     const char* file; // the file the rip must leave
     const char* codec; // FFmpeg's name of the audio codec; empty for WAV
     qint64 bitRate; // expected bit rate of the stream, 0 when the format leaves it open
+    bool tagged; // the file carries the disc's texts as tags
 };
 
 void PrintTo(const RipCase& c, std::ostream* out)
@@ -131,6 +132,13 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
             EXPECT_EQ(media.bitRate, c.bitRate);
         }
         EXPECT_NEAR(media.decodedSeconds, demodisc::trackSeconds(c.row), 0.2);
+        if (c.tagged) {
+            // What a music player shows: the disc's album and artist, the track's title and number.
+            EXPECT_EQ(media.tags.value(QStringLiteral("title")), demodisc::trackTitle(c.row));
+            EXPECT_EQ(media.tags.value(QStringLiteral("artist")), demodisc::performer());
+            EXPECT_EQ(media.tags.value(QStringLiteral("album")), demodisc::title());
+            EXPECT_TRUE(media.tags.value(QStringLiteral("track")).startsWith(QString::number(c.row + 1)));
+        }
     }
 
     // After a restart the format panel shows the saved choice, and saving again stores the same.
@@ -148,11 +156,11 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RipTest,
-                         ::testing::Values(RipCase{0, "ipod-default", 4, "TRACK5.mp3", "mp3", 128000},
-                                           RipCase{1, "wav", 1, "TRACK2.WAV", "", 0},
-                                           RipCase{2, "wma", 0, "TRACK1.WMA", "wmav2", 0},
-                                           RipCase{3, "mp3", 4, "TRACK5.mp3", "mp3", 128000},
-                                           RipCase{4, "ogg", 0, "TRACK1.ogg", "vorbis", 96000}),
+                         ::testing::Values(RipCase{0, "ipod-default", 4, "TRACK5.mp3", "mp3", 128000, true},
+                                           RipCase{1, "wav", 1, "TRACK2.WAV", "", 0, false},
+                                           RipCase{2, "wma", 0, "TRACK1.WMA", "wmav2", 0, false},
+                                           RipCase{3, "mp3", 4, "TRACK5.mp3", "mp3", 128000, true},
+                                           RipCase{4, "ogg", 0, "TRACK1.ogg", "vorbis", 96000, true}),
                          [](const ::testing::TestParamInfo<RipCase>& info) {
                              std::string name = info.param.name;
                              std::erase(name, '-');

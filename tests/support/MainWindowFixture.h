@@ -1,5 +1,5 @@
 #pragma once
-// A main window over the audio library double, with recorded message boxes and desktop shell,
+// A main window over the audio library double, with recorded message boxes, desktop shell and tags,
 // in a temporary program folder that holds a minimal face. The double's call log also receives
 // every movie variable as "SetVariable(name,value)", so the order of both can be checked.
 
@@ -7,6 +7,7 @@
 #include "doubles/FakeAudioLibrary.h"
 #include "doubles/RecordingDesktopShell.h"
 #include "doubles/RecordingMessageBoxes.h"
+#include "doubles/RecordingTagWriter.h"
 #include "support/TemporaryRegistry.h"
 
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ protected:
     fakes::FakeAudioLibrary audio;
     fakes::RecordingMessageBoxes boxes;
     fakes::RecordingDesktopShell shell;
+    fakes::RecordingTagWriter tags;
     QTemporaryDir programFolder;
     std::unique_ptr<frmMain> window;
 

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
         const std::filesystem::path folder = argv[1];
         std::filesystem::create_directories(folder);
         discgen::DiscContent disc;
-        disc.title = "Lanterns and Rivers";
-        disc.performer = "The Tamberlyn Ensemble";
+        disc.title = discgen::kDemoTitle;
+        disc.performer = discgen::kDemoPerformer;
         for (const discgen::Piece& piece : discgen::demoPieces())
             disc.tracks.push_back({true, discgen::renderPiece(piece), piece.title, disc.performer});
         discgen::writeCueImage(folder, "Tamberlyn Demo Disc", disc);

@@ -22,5 +22,8 @@ std::vector<std::uint8_t> renderPiece(const Piece& piece);
 
 // The pieces of the demo disc.
 std::vector<Piece> demoPieces();
+// The demo disc's CD-TEXT title and performer (every track has the disc's performer).
+inline constexpr const char* kDemoTitle = "Lanterns and Rivers";
+inline constexpr const char* kDemoPerformer = "The Tamberlyn Ensemble";
 
 } // namespace discgen

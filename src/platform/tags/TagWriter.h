@@ -1,0 +1,27 @@
+#pragma once
+// Writing the tags of a finished audio file: ID3v2.4 in MP3 files, Vorbis comments in Ogg Vorbis
+// and FLAC files, chosen by the file's suffix (any letter case). Replaces tags of the same kinds the
+// encoder may have written and keeps the rest (an Ogg or FLAC file's ENCODER comment, say).
+// User-interface thread; blocks while the file is rewritten (a file of a few megabytes: milliseconds).
+
+#include "platform/tags/FileTags.h"
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+class TagWriter {
+public:
+    virtual ~TagWriter() = default;
+    // Writes `tags` into the file at `path`. Returns why it could not, or nothing on success.
+    virtual std::optional<QString> writeTags(const QString& path, const FileTags& tags) = 0;
+};
+
+std::optional<QString> writeTags(const QString& path, const FileTags& tags);
+// Installs the implementation (not owned; nullptr restores TagLib's). Returns the previous one.
+TagWriter* installTagWriter(TagWriter* writer);
+// The TagLib implementation, whatever is installed.
+TagWriter& tagLibWriter();
+
+} // namespace platform
