@@ -3,6 +3,8 @@
 // event pump after each), side by side with the peers on the same image:
 //   WAV:  Tamberlyn's "&WAV (CD-Quality)" rip   versus  cd-paranoia -B -d image.cue
 //   MP3:  Tamberlyn's "iPod Default" rip (lame)  versus  cd-paranoia -d image.cue N - | lame -b 128 - TRACKN.mp3
+//   FLAC: Tamberlyn's "FLAC (lossless)" rip at level 5 (libFLAC in process)
+//                                                 versus  cd-paranoia -B -d image.cue, then flac -5 on its files
 // Each run is a child process; wall time, x real time, CPU and peak memory are printed.
 //
 // Usage: tamberlyn-rip-bench [minutes] (default 74)
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr std::size_t kTracks = 10;
+constexpr int kFlacFormat = 5; // the format option "FLAC (lossless)", at its default level
 
 // Runs one rip job of every track in `format`, in this (child) process.
 int ripWithTamberlyn(const std::filesystem::path& image, const std::filesystem::path& output, int format)
@@ -102,7 +105,15 @@ int main(int argc, char** argv)
     const auto peerMp3 = bench::runProgram(fresh("peer-mp3").string(), {"sh", "-c", pipeline});
     report("Tamberlyn iPod Default rip (lame)", ourMp3, audioSeconds);
     report("cd-paranoia | lame -b 128", peerMp3, audioSeconds);
-    std::printf("  MP3 speed ratio Tamberlyn / peer: %.2f\n", peerMp3.wallSeconds / ourMp3.wallSeconds);
+    std::printf("  MP3 speed ratio Tamberlyn / peer: %.2f\n\n", peerMp3.wallSeconds / ourMp3.wallSeconds);
+
+    const auto ourFlac = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("flac"), kFlacFormat); });
+    const auto peerFlac = bench::runProgram(
+        fresh("peer-flac").string(),
+        {"sh", "-c", "cd-paranoia -B -q -d \"$0\" && flac --silent -5 --delete-input-file track*.wav", cue});
+    report("Tamberlyn FLAC rip, level 5", ourFlac, audioSeconds);
+    report("cd-paranoia -B, then flac -5", peerFlac, audioSeconds);
+    std::printf("  FLAC speed ratio Tamberlyn / peer: %.2f\n", peerFlac.wallSeconds / ourFlac.wallSeconds);
 
     std::filesystem::remove_all(root);
     return 0;
