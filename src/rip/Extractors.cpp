@@ -15,6 +15,7 @@ TrackResult Extractors::extract(int track, const RipPlan& plan)
     switch (step.extractor) {
     case Extractor::Wav: return ExtractAudioTrackToWav(track, plan);
     case Extractor::Wma: return ExtractAudioTrackToWMA(track, plan);
+    case Extractor::Flac: return ExtractAudioTrackToFlac(track, plan);
     case Extractor::CommandLine:
         return Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
     case Extractor::None: break;

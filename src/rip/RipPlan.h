@@ -10,7 +10,7 @@
 namespace rip {
 
 // The output formats, numbered as the format options of the settings panel.
-enum class RipFormat { Ipod = 0, Wav = 1, Wma = 2, Mp3 = 3, Ogg = 4, None = -1 };
+enum class RipFormat { Ipod = 0, Wav = 1, Wma = 2, Mp3 = 3, Ogg = 4, Flac = 5, None = -1 };
 
 struct RipPlan {
     QString folder; // the output folder as typed; files are folder + "/TRACK<n>.<ext>"
@@ -22,10 +22,11 @@ struct RipPlan {
     bool writeWmaTags = false; // WMA: the tags below are written
     std::array<QString, 8> wmaTagNames;
     std::array<QString, 8> wmaTagTexts; // an empty text writes no tag
+    int flacLevel = 5; // FLAC: libFLAC's compression level, 0 (fastest) to 8 (smallest)
 };
 
 // Which extractor one track goes through.
-enum class Extractor { None, Wav, Wma, CommandLine };
+enum class Extractor { None, Wav, Wma, CommandLine, Flac };
 
 struct TrackStep {
     Extractor extractor = Extractor::None;

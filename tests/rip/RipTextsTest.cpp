@@ -40,6 +40,7 @@ TEST(RipPlan, EachFormatChoosesItsExtractorAndCommandLine)
     const Case cases[] = {
         {rip::RipFormat::Wav, true, "192", rip::Extractor::Wav, ""},
         {rip::RipFormat::Wma, true, "192", rip::Extractor::Wma, ""},
+        {rip::RipFormat::Flac, true, "192", rip::Extractor::Flac, ""},
         {rip::RipFormat::Ipod, false, "320", rip::Extractor::CommandLine, "lame.exe -b 128 - \"/music/TRACK3.mp3\""},
         {rip::RipFormat::Mp3, true, "192", rip::Extractor::CommandLine, "lame.exe -b 192 - \"/music/TRACK3.mp3\""},
         {rip::RipFormat::Mp3, false, "160", rip::Extractor::CommandLine, "lame.exe --abr 160 - \"/music/TRACK3.mp3\""},
