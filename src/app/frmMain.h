@@ -131,12 +131,19 @@ public:
     // What the ripping window is handed.
     rip::RipWindowParts ripWindowParts();
     // The rip plan of the settings panels as they stand.
-    rip::RipPlan takeRipPlan() const { return rip::takePlan(formatPanel, generalOptions, state.WmaTagNames, state.DriveIndex); }
-    // The three extractors: one disc track (0-based) into one file of the output folder, with the
-    // plan of the settings as they stand (the WMA one at `lngBitrate` bit/s).
+    rip::RipPlan takeRipPlan() const
+    {
+        return rip::takePlan(formatPanel, generalOptions, state.WmaTagNames, state.DriveIndex);
+    }
+    // The extractors: one disc track (0-based) into one file of the output folder, with the plan of
+    // the settings as they stand (the WMA one at `lngBitrate` bit/s).
     rip::TrackResult ExtractAudioTrackToWav(int lTrack)
     {
         return extractors_->ExtractAudioTrackToWav(lTrack, takeRipPlan());
+    }
+    rip::TrackResult ExtractAudioTrackToFlac(int lTrack)
+    {
+        return extractors_->ExtractAudioTrackToFlac(lTrack, takeRipPlan());
     }
     rip::TrackResult ExtractAudioTrackToWMA(int lTrack, int lngBitrate)
     {

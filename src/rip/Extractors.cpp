@@ -18,8 +18,11 @@ TrackResult Extractors::extract(int track, const RipPlan& plan)
     switch (step.extractor) {
     case Extractor::Wav: return ExtractAudioTrackToWav(track, plan);
     case Extractor::Wma: return ExtractAudioTrackToWMA(track, plan);
+    case Extractor::Flac:
     case Extractor::CommandLine: {
-        const TrackResult result = Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
+        const TrackResult result = step.extractor == Extractor::Flac
+            ? ExtractAudioTrackToFlac(track, plan)
+            : Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
         if (result.completed)
             tagFile(step.outFile, plan, track);
         return result;

@@ -1,13 +1,14 @@
 #pragma once
-// Extractors: the three ways one disc track (0-based) of the selected drive becomes one file of
+// Extractors: the four ways one disc track (0-based) of the selected drive becomes one file of
 // the plan's folder. Each runs on the user-interface thread and returns when the track is done,
 // pumping events between blocks so the ripping window stays live (its Stop sets
 // state.CancelRequested, which ends the extractor at the next block). The decoding stream is
 // state.PlaybackChannel while an extractor runs, so the status poll shows its progress.
 //
 // The data path: the library's decoding stream -> BASS_ChannelGetData in blocks -> the WAV file
-// (WavExtractor.cpp), the WMA encoder (WmaExtractor.cpp) or, through BASS_Encode_Start, the
-// standard input of lame or oggenc (Converter.cpp).
+// (WavExtractor.cpp), the WMA encoder (WmaExtractor.cpp), libFLAC's encoder in this process
+// (FlacExtractor.cpp) or, through BASS_Encode_Start, the standard input of lame or oggenc
+// (Converter.cpp).
 
 #include "rip/RipPlan.h"
 #include "rip/TrackResult.h"
@@ -25,11 +26,14 @@ public:
     Extractors(shared::AppState& state, QWidget& window, const QString& programFolder);
 
     // Runs the extractor the plan chooses for `track` (stepFor), then writes the tags of a
-    // completed MP3 or Ogg file; tags that cannot be written are logged in Errors.log.
+    // completed MP3, Ogg or FLAC file; tags that cannot be written are logged in Errors.log.
     TrackResult extract(int track, const RipPlan& plan);
 
     TrackResult ExtractAudioTrackToWav(int lTrack, const RipPlan& plan);
     TrackResult ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan);
+    // TRACK<n>.flac at the plan's compression level. A cancelled track is finished as a valid,
+    // shorter file of what was read; a failed one is removed.
+    TrackResult ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan);
     // `origfile` is the disc track number (0-based) as text; `toencoder` and `bitrate` as in
     // composeEncoderCommand; the encoder writes `outfile`.
     TrackResult Converter(const QString& origfile, const QString& toencoder, const QString& bitrate,

@@ -7,6 +7,8 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace rip {
 
 RoutineError fileError(const QFileDevice& file)
@@ -16,6 +18,21 @@ RoutineError fileError(const QFileDevice& file)
     switch (file.error()) {
     case QFileDevice::ResourceError: return {61, QStringLiteral("Disk full")};
     case QFileDevice::PermissionsError: return {70, QStringLiteral("Permission denied")};
+    default: return {75, QStringLiteral("Path/File access error")};
+    }
+}
+
+RoutineError fileError(int number, const QString& path)
+{
+    if (!QFileInfo(path).absoluteDir().exists())
+        return {76, QStringLiteral("Path not found")};
+    switch (number) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return {61, QStringLiteral("Disk full")};
+    case EACCES:
+    case EPERM:
+    case EROFS: return {70, QStringLiteral("Permission denied")};
     default: return {75, QStringLiteral("Path/File access error")};
     }
 }

@@ -15,6 +15,8 @@ struct RoutineError {
 // From the file's last error: "Path not found" (76) for a missing folder, "Disk full" (61),
 // "Permission denied" (70), otherwise "Path/File access error" (75).
 RoutineError fileError(const QFileDevice& file);
+// The same names for the system's error number `number` (errno) of a failed operation on `path`.
+RoutineError fileError(int number, const QString& path);
 // A read of the CD stream that delivered nothing: the library's code and its text.
 RoutineError libraryReadError();
 

@@ -20,6 +20,7 @@ TrackStep stepFor(const RipPlan& plan, int track)
     switch (plan.format) {
     case RipFormat::Wav: return {Extractor::Wav, {}, {}, {}};
     case RipFormat::Wma: return {Extractor::Wma, {}, {}, {}};
+    case RipFormat::Flac: return {Extractor::Flac, {}, {}, stem + QStringLiteral(".flac")};
     case RipFormat::Ipod:
         // The iPod preset: MP3 at a constant 128 kbit/s whatever the MP3 panel says.
         return {Extractor::CommandLine, QStringLiteral("MP3C"), QStringLiteral("128"), stem + QStringLiteral(".mp3")};

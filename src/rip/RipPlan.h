@@ -12,7 +12,7 @@
 namespace rip {
 
 // The output formats, numbered as the format options of the settings panel.
-enum class RipFormat { Ipod = 0, Wav = 1, Wma = 2, Mp3 = 3, Ogg = 4, None = -1 };
+enum class RipFormat { Ipod = 0, Wav = 1, Wma = 2, Mp3 = 3, Ogg = 4, Flac = 5, None = -1 };
 
 struct RipPlan {
     QString folder; // the output folder as typed; files are folder + "/TRACK<n>.<ext>"
@@ -24,17 +24,18 @@ struct RipPlan {
     bool writeWmaTags = false; // WMA: the tags below are written
     std::array<QString, 8> wmaTagNames;
     std::array<QString, 8> wmaTagTexts; // an empty text writes no tag
-    TagSources tags; // MP3 and OGG: what their tags say
+    int flacLevel = 5; // FLAC: libFLAC's compression level, 0 (fastest) to 8 (smallest)
+    TagSources tags; // MP3, OGG and FLAC: what their tags say
 };
 
 // Which extractor one track goes through.
-enum class Extractor { None, Wav, Wma, CommandLine };
+enum class Extractor { None, Wav, Wma, CommandLine, Flac };
 
 struct TrackStep {
     Extractor extractor = Extractor::None;
     QString encoderKey; // CommandLine only
     QString bitrate; // CommandLine only, kbit/s
-    QString outFile; // CommandLine only: the file the encoder writes
+    QString outFile; // CommandLine and Flac: the file the encoder writes
 };
 
 // The encoder key of a format with a command-line encoder: iPod is MP3 at a constant rate; empty

@@ -54,10 +54,13 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     if (format.cmbWMAEncodingBitrate->currentIndex() >= 0)
         plan.wmaBitrate = format.cmbWMAEncodingBitrate->currentData().toInt();
     plan.writeWmaTags = format.chkWMAFileTags->isChecked();
+    const int level = format.cmbFLACLevel->currentIndex();
+    plan.flacLevel = level >= 0 && level < settings::kFlacLevelCount ? level : settings::kFlacDefaultLevel;
     plan.wmaTagNames = wmaTagNames;
     for (std::size_t index = 0; index < plan.wmaTagTexts.size(); ++index)
         plan.wmaTagTexts[index] = format.txtWMATags[index]->text();
-    if (plan.format == RipFormat::Mp3 || plan.format == RipFormat::Ogg || plan.format == RipFormat::Ipod)
+    if (plan.format == RipFormat::Mp3 || plan.format == RipFormat::Ogg || plan.format == RipFormat::Ipod
+        || plan.format == RipFormat::Flac)
         plan.tags = takeTagSources(format, drive);
     return plan;
 }

@@ -9,7 +9,10 @@ const QStringList kMp3ConstantBitrates{"320 Kbps", "288 Kbps", "256 Kbps", "224 
                                        "160 Kbps", "128 Kbps", "96 Kbps",  "64 Kbps",  "32 Kbps"};
 const QStringList kMp3VariableBitrates{"288 Kbps", "256 Kbps", "224 Kbps", "192 Kbps", "160 Kbps",
                                        "128 Kbps", "96 Kbps",  "64 Kbps",  "32 Kbps"};
-const std::array<const char*, kFormatCount> kFormatCaptions{"iPod Default", "&WAV (CD-Quality)", "W&MA", "MP3", "OGG"};
+const std::array<const char*, kFormatCount> kFormatCaptions{"iPod Default", "&WAV (CD-Quality)", "W&MA", "MP3",
+                                                            "OGG",          "FLAC (lossless)"};
+// The list position is the level.
+const QStringList kFlacLevels{"0 (fastest)", "1", "2", "3", "4", "5 (default)", "6", "7", "8 (smallest)"};
 const std::array<const char*, kWmaTagCount> kTagWords{"Title",  "Artist",    "Album Title", "Description",
                                                       "Rating", "Copyright", "Genre",       "Year"};
 
@@ -33,11 +36,11 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption, 
     return button;
 }
 
-// The information lines of the iPod and WAV panels.
-void informationLines(QFrame* panel, const QStringList& lines, const platform::Twips& tw)
+// The information lines of the iPod, WAV and FLAC panels, from `top` (twips) down.
+void informationLines(QFrame* panel, const QStringList& lines, const platform::Twips& tw, int top = 150)
 {
     for (int i = 0; i < lines.size(); ++i)
-        SCLabel::place(panel, lines[i], tw.rect(150, 150 + i * 450, 4800, 300));
+        SCLabel::place(panel, lines[i], tw.rect(150, top + i * 450, 4800, 300));
 }
 
 // The constant/variable bitrate pair of the MP3 and OGG panels.
@@ -126,6 +129,17 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
                 cmbMP3VBitrate, kMp3VariableBitrates, tw);
     bitratePair(frFormatSettings[kFormatOgg], "OGG", optOGGCBR, cmbOGGCBitrate, kOggBitrates, optOGGVBR, cmbOGGVBitrate,
                 kOggBitrates, tw);
+
+    QFrame* flac = frFormatSettings[kFormatFlac];
+    SCLabel::place(flac, QStringLiteral("FLAC Compression Level"), tw.rect(150, 120, 2400, 300));
+    cmbFLACLevel = bitrateList(flac, "cmbFLACLevel", kFlacLevels, tw.rect(150, 420, 2250, 360));
+    cmbFLACLevel->setCurrentIndex(kFlacDefaultLevel);
+    informationLines(flac,
+                     {QStringLiteral("Output File Information (Lossless):"),
+                      QStringLiteral("Channels:                Stereo"), QStringLiteral("Audio Format :          FLAC"),
+                      QStringLiteral("Audio Sample Rate: 44KHz"), QStringLiteral("Sample Size:           16 bit"),
+                      QStringLiteral("Higher levels: smaller files, slower rips")},
+                     tw, 1050);
 
     // The selected format's panel is in front.
     frFormatSettings[kFormatIpod]->raise();

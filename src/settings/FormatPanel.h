@@ -1,5 +1,5 @@
 #pragma once
-// The "Grapping Format" panel frFileFormat: the five output formats, each with its settings panel.
+// The "Grapping Format" panel frFileFormat: the six output formats, each with its settings panel.
 
 #include "platform/skin/SCLabel.h"
 #include "platform/window/Twips.h"
@@ -16,9 +16,12 @@
 namespace settings {
 
 // Indices of optExtractMode (RipFormat).
-enum RipFormat { kFormatIpod = 0, kFormatWav = 1, kFormatWma = 2, kFormatMp3 = 3, kFormatOgg = 4 };
-inline constexpr int kFormatCount = 5;
+enum RipFormat { kFormatIpod = 0, kFormatWav = 1, kFormatWma = 2, kFormatMp3 = 3, kFormatOgg = 4, kFormatFlac = 5 };
+inline constexpr int kFormatCount = 6;
 inline constexpr int kWmaTagCount = 8;
+// FLAC compression levels 0 (fastest) to 8 (smallest files); the list position is the level.
+inline constexpr int kFlacLevelCount = 9;
+inline constexpr int kFlacDefaultLevel = 5;
 
 // The words the WMA tag boxes and their labels start with: "Title", "Artist", ... "Year".
 std::array<QString, kWmaTagCount> wmaTagStartWords();
@@ -48,6 +51,9 @@ struct FormatPanel {
     QComboBox* cmbOGGCBitrate = nullptr;
     QRadioButton* optOGGVBR = nullptr;
     QComboBox* cmbOGGVBitrate = nullptr;
+
+    // Format 5 (FLAC)
+    QComboBox* cmbFLACLevel = nullptr;
 
     void build(QWidget* window, const platform::Twips& twips);
     // Index of the selected format option, -1 when none is selected.

@@ -58,6 +58,15 @@ void loadBitrateMode(const SettingsKey& key, QRadioButton* constant, QRadioButto
         (*isConstant ? constant : variable)->setChecked(true);
 }
 
+// The FLAC level list takes the stored position; a missing value, or one that is no level, gives
+// the default level.
+void loadFlacLevel(const SettingsKey& key, QComboBox* list)
+{
+    const std::optional<int> level =
+        settings::storedNumber(key.get(QStringLiteral("FLAC Level"), QString::number(settings::kFlacDefaultLevel)));
+    list->setCurrentIndex(level && *level >= 0 && *level < list->count() ? *level : settings::kFlacDefaultLevel);
+}
+
 void selectStoredFormat(const SettingsKey& key, settings::FormatPanel& panel)
 {
     const std::optional<int> format =
@@ -87,6 +96,8 @@ bool SaveSettings(const Controls& controls)
     for (int index = 0; index < settings::kWmaTagCount; ++index)
         key.save(tagName(index), format.txtWMATags[std::size_t(index)]->text());
     key.save(QStringLiteral("Drive Index"), positionText(controls.drives.cmbCDDrives));
+    // Added after the 18 older values, which keep their order and forms.
+    key.save(QStringLiteral("FLAC Level"), positionText(format.cmbFLACLevel));
     return key.store();
 }
 
@@ -118,6 +129,7 @@ void LoadSettings(const Controls& controls)
         drives->setCurrentIndex(*drive);
         controls.driveChosen();
     }
+    loadFlacLevel(key, format.cmbFLACLevel);
 }
 
 void RestoreFileFormat(const Controls& controls)

@@ -3,7 +3,9 @@
 #include "platform/skin/SkinEngine.h"
 #include "support/MainWindowFixture.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QRadioButton>
 
 namespace {
 
@@ -55,6 +57,59 @@ TEST_P(LayoutTest, WindowIs700By603PixelsAndPanelsKeepTheirTwips)
     EXPECT_EQ(window->SkinEngine->optionA(), 2);
     EXPECT_EQ(window->SkinEngine->optionB(), 1);
     EXPECT_EQ(window->Flash->source().toLocalFile(), programFolder.filePath(QStringLiteral("Main.swf")));
+}
+
+// The format panel's own controls: the six options and every settings panel's controls lie whole
+// inside their frame, none covers another, and each caption fits its control.
+TEST_P(LayoutTest, FormatControlsFitTheirPanelsWithoutOverlap)
+{
+    const int tpp = GetParam().twipsPerPixel;
+    ASSERT_TRUE(startWindow({tpp, tpp}));
+    settings::FormatPanel& format = window->formatPanel;
+    const auto expectApart = [](const QList<QWidget*>& widgets, const QRect& area, const std::string& where) {
+        for (int i = 0; i < widgets.size(); ++i) {
+            const std::string name = where + "/" + widgets[i]->objectName().toStdString() + " \""
+                + widgets[i]->property("text").toString().toStdString() + "\"";
+            EXPECT_TRUE(area.contains(widgets[i]->geometry())) << name << " is clipped";
+            for (int j = i + 1; j < widgets.size(); ++j)
+                EXPECT_FALSE(widgets[i]->geometry().intersects(widgets[j]->geometry()))
+                    << name << " overlaps " << widgets[j]->objectName().toStdString() << " \""
+                    << widgets[j]->property("text").toString().toStdString() << "\"";
+            const QString text = widgets[i]->property("text").toString();
+            if (!text.isEmpty() && !qobject_cast<QComboBox*>(widgets[i])) {
+                const int indicator = qobject_cast<QRadioButton*>(widgets[i]) ? 20 : 0;
+                EXPECT_LE(widgets[i]->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')))
+                              + indicator,
+                          widgets[i]->width())
+                    << name << " does not fit its text";
+            }
+        }
+    };
+
+    // The options beside the stacked settings panels, which all share one place.
+    // (The designed label "Select the output file format" runs under the panels' left edge, as it
+    // always has; it is left out here.)
+    QList<QWidget*> frameControls{format.frFormatSettings[0]};
+    for (QRadioButton* option : format.optExtractMode)
+        frameControls.append(option);
+    expectApart(frameControls, format.frFileFormat->contentsRect(), "frFileFormat");
+    for (int index = 1; index < settings::kFormatCount; ++index)
+        EXPECT_EQ(format.frFormatSettings[std::size_t(index)]->geometry(), format.frFormatSettings[0]->geometry());
+    EXPECT_EQ(format.optExtractMode[settings::kFormatFlac]->text(), QStringLiteral("FLAC (lossless)"));
+
+    for (int index = 0; index < settings::kFormatCount; ++index) {
+        QFrame* panel = format.frFormatSettings[std::size_t(index)];
+        QList<QWidget*> controls = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        controls.removeIf([](QWidget* w) { return w->isWindow() || w->parent() == nullptr; });
+        ASSERT_FALSE(controls.isEmpty()) << "panel " << index;
+        expectApart(controls, panel->contentsRect(), "frFormatSettings_" + std::to_string(index));
+    }
+    QComboBox* levels = format.cmbFLACLevel;
+    ASSERT_EQ(levels->parentWidget(), format.frFormatSettings[settings::kFormatFlac]);
+    EXPECT_FALSE(levels->isEditable());
+    ASSERT_EQ(levels->count(), settings::kFlacLevelCount);
+    for (int level = 0; level < levels->count(); ++level)
+        EXPECT_TRUE(levels->itemText(level).startsWith(QString::number(level))) << level;
 }
 
 INSTANTIATE_TEST_SUITE_P(

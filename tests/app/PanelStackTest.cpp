@@ -139,6 +139,29 @@ std::vector<std::pair<std::string, std::string>> orderedPairs()
 INSTANTIATE_TEST_SUITE_P(Sections, PanelStackTest, ::testing::ValuesIn(orderedPairs()),
                          [](const auto& info) { return info.param.first + "_then_" + info.param.second; });
 
+// With the skin, each format's settings panel hides the five below it: the format panel looks the
+// same whether the others are there or not.
+TEST_F(RealFaceFixture, EachFormatSettingsPanelHidesThoseBelowIt)
+{
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_output format"), QString());
+    settings::FormatPanel& format = window->formatPanel;
+    for (int index = 0; index < settings::kFormatCount; ++index) {
+        format.optExtractMode[std::size_t(index)]->setChecked(true);
+        QFrame* front = format.frFormatSettings[std::size_t(index)];
+        // Inside the rounded border, whose corners let the parent's background blend in.
+        const QRect inside = front->geometry().adjusted(8, 8, -8, -8);
+        const QImage stacked = format.frFileFormat->grab(inside).toImage();
+        for (QFrame* other : format.frFormatSettings) {
+            if (other != front)
+                other->hide();
+        }
+        const QImage alone = format.frFileFormat->grab(inside).toImage();
+        for (QFrame* other : format.frFormatSettings)
+            other->show();
+        EXPECT_TRUE(stacked == alone) << "panels below show through panel " << index;
+    }
+}
+
 // The volume label's widest text fits on one line inside the label, in the skin's font, and the
 // label stays on the track panel.
 TEST_F(RealFaceFixture, TheVolumeLabelHoldsItsWidestTextOnOneLine)

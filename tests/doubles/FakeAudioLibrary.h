@@ -62,6 +62,9 @@ public:
     // real encoders write their file; an empty text leaves an empty file, no value leaves none.
     std::optional<std::string> encodedOutput = std::string("encoded");
     int wmaWriteFailure = 0; // nonzero: the WMA encoder refuses data
+    // A disc that cannot be read from this byte of a track on: a read of a decoding stream that
+    // starts there fails with kErrNoCd, as the library's reads do, and the stream stays active.
+    std::optional<bass::QWORD> readFailsFrom;
     // Runs after each stream is created and after each read of a decoding stream (the test's
     // stand-in for what the user does while events are pumped).
     std::function<void(bass::HSTREAM)> afterStreamCreate;

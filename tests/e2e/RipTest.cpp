@@ -1,7 +1,7 @@
 // Ripping the demo disc through the face, one format at a time: check a track, choose the format on
 // the format panel, save the settings, rip, answer the completion box; then the file is checked
-// (WAV bit-exact, the encoded formats decoded by FFmpeg), the hive holds the saved settings, and a
-// restart brings them back.
+// (WAV and FLAC bit-exact, the lossy formats decoded by FFmpeg), the hive holds the saved settings,
+// and a restart brings them back.
 
 #include "DemoDisc.h"
 #include "EndToEndTest.h"
@@ -9,7 +9,9 @@
 #include "MediaFile.h"
 #include "SettingsHive.h"
 #include "Tools.h"
+#include "support/FlacFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -18,14 +20,15 @@
 namespace e2e {
 namespace {
 
-constexpr int kOggFormat = 4; // the last of the five format options
+constexpr int kOggFormat = 4;
+constexpr int kFlacFormat = 5; // the last of the six format options
 
 struct RipCase {
     int format; // position of the format option, top to bottom
     const char* name; // for screenshots
     int row; // the track-list row that is checked
     const char* file; // the file the rip must leave
-    const char* codec; // FFmpeg's name of the audio codec; empty for WAV
+    const char* codec; // FFmpeg's name of the audio codec; empty for WAV, "flac" checked bit-exact
     qint64 bitRate; // expected bit rate of the stream, 0 when the format leaves it open
     bool tagged; // the file carries the disc's texts as tags
 };
@@ -58,6 +61,19 @@ protected:
         const QByteArray pcm = demodisc::trackPcm(track);
         EXPECT_EQ(bytes.size() - 44, pcm.size());
         EXPECT_TRUE(bytes.mid(44) == pcm) << "the WAV data is not the track's PCM";
+    }
+
+    void expectFlacIsTheTrack(const QString& path, int track)
+    {
+        const testing_support::FlacFile flac = testing_support::readFlac(path);
+        ASSERT_EQ(flac.error, QString());
+        EXPECT_EQ(flac.channels, 2u);
+        EXPECT_EQ(flac.bitsPerSample, 16u);
+        EXPECT_EQ(flac.sampleRate, 44100u);
+        const QByteArray pcm = demodisc::trackPcm(track);
+        EXPECT_EQ(flac.totalSamples, std::uint64_t(pcm.size() / 4));
+        EXPECT_TRUE(flac.pcm == pcm) << "the FLAC file does not decode to the track's PCM";
+        EXPECT_EQ(flac.md5.toHex(), QCryptographicHash::hash(pcm, QCryptographicHash::Md5).toHex());
     }
 };
 
@@ -92,7 +108,8 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     saveShot(done, QStringLiteral("rip-") + tag + QStringLiteral("-saved-box"));
 
     const QMap<QString, QString> saved = readSettings(home().hivePath());
-    EXPECT_EQ(saved.size(), 18);
+    EXPECT_EQ(saved.size(), 19); // the 18 designed values and "FLAC Level"
+    EXPECT_EQ(saved.value(QStringLiteral("FLAC Level")), QStringLiteral("5"));
     EXPECT_EQ(saved.value(QStringLiteral("File Format")), QString::number(c.format));
     EXPECT_EQ(saved.value(QStringLiteral("Extract Path")), home().ripFolder());
     if (c.format == kOggFormat) {
@@ -125,6 +142,9 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     ASSERT_TRUE(QFile::exists(path));
     if (*c.codec == '\0') {
         expectWavIsTheTrack(path, c.row);
+    } else if (c.format == kFlacFormat) {
+        expectFlacIsTheTrack(path, c.row);
+        EXPECT_EQ(inspectMedia(path).codec, QString::fromLatin1(c.codec));
     } else {
         const MediaFile media = inspectMedia(path);
         EXPECT_EQ(media.codec, QString::fromLatin1(c.codec));
@@ -160,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, RipTest,
                                            RipCase{1, "wav", 1, "TRACK2.WAV", "", 0, false},
                                            RipCase{2, "wma", 0, "TRACK1.WMA", "wmav2", 0, false},
                                            RipCase{3, "mp3", 4, "TRACK5.mp3", "mp3", 128000, true},
-                                           RipCase{4, "ogg", 0, "TRACK1.ogg", "vorbis", 96000, true}),
+                                           RipCase{4, "ogg", 0, "TRACK1.ogg", "vorbis", 96000, true},
+                                           RipCase{5, "flac", 2, "TRACK3.flac", "flac", 0, true}),
                          [](const ::testing::TestParamInfo<RipCase>& info) {
                              std::string name = info.param.name;
                              std::erase(name, '-');

@@ -1,7 +1,11 @@
-// The three extractors against the double: file layout, cancel, failures and their clean-up.
+// The extractors against the double: file layout, cancel, failures and their clean-up.
+#include "errors/ErrorMessages.h"
+#include "platform/flac/FlacEncoder.h"
 #include "platform/movie/MovieControl.h"
 #include "rip/RipFixture.h"
+#include "support/FlacFile.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <csignal>
 #include <gmock/gmock.h>
@@ -193,6 +197,173 @@ TEST_F(ExtractorsTest, AFullDiskIsNamedForEveryTrackAndFilesWithNothingInThemAre
     EXPECT_GT(first.dataSize, 0u);
     EXPECT_EQ(first.dataSize, quint32(first.size - 44));
     EXPECT_FALSE(QFile::exists(small + QStringLiteral("/TRACK2.WAV")));
+}
+
+// --- FLAC --------------------------------------------------------------------------------------------
+
+// The bytes the double delivers for the first `count` bytes of a track.
+QByteArray deliveredBytes(int count)
+{
+    QByteArray bytes(count, '\0');
+    for (int i = 0; i < count; ++i)
+        bytes[i] = char(i & 0xFF);
+    return bytes;
+}
+
+QByteArray md5Of(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+struct FlacLevelCase {
+    int level;
+    unsigned maxBlockSize; // libFLAC's block size at that level
+};
+
+class FlacLevelTest : public ExtractorsTest, public ::testing::WithParamInterface<FlacLevelCase> { };
+
+TEST_P(FlacLevelTest, AWholeTrackDecodesToTheDeliveredBytesWithTheirMd5)
+{
+    bool disabledWhileReading = false;
+    audio.afterGetData = [&](bass::HSTREAM) { disabledWhileReading = !window->trackPanel.frMain->isEnabled(); };
+    window->formatPanel.cmbFLACLevel->setCurrentIndex(GetParam().level);
+    EXPECT_TRUE(window->ExtractAudioTrackToFlac(2).completed);
+    EXPECT_TRUE(boxes.shown.empty());
+    const testing_support::FlacFile flac = testing_support::readFlac(outputFile("TRACK3.flac"));
+    ASSERT_EQ(flac.error, QString());
+    EXPECT_EQ(flac.channels, 2u);
+    EXPECT_EQ(flac.bitsPerSample, 16u);
+    EXPECT_EQ(flac.sampleRate, 44100u);
+    EXPECT_EQ(flac.totalSamples, std::uint64_t(kTrackBytes / 4));
+    EXPECT_EQ(flac.maxBlockSize, GetParam().maxBlockSize);
+    const QByteArray expected = deliveredBytes(kTrackBytes);
+    EXPECT_TRUE(flac.pcm == expected) << "the decoded audio is not what the stream delivered";
+    EXPECT_EQ(flac.md5.toHex(), md5Of(expected).toHex());
+    EXPECT_TRUE(disabledWhileReading);
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+    EXPECT_THAT(audio.callsStartingWith("BASS_CD_StreamCreate"), ElementsAre("BASS_CD_StreamCreate(0,2,2359296)"));
+    EXPECT_EQ(audio.callsStartingWith("BASS_ChannelGetData").size(), 3u); // 20,000-byte blocks
+    EXPECT_TRUE(audio.channels[window->PlaybackChannel].freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlacLevelTest,
+                         ::testing::Values(FlacLevelCase{0, 1152}, FlacLevelCase{5, 4096}, FlacLevelCase{8, 4096}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST_F(ExtractorsTest, AFlacCancelAfterTheFirstBlockFinishesAValidShorterFile)
+{
+    audio.afterGetData = [&](bass::HSTREAM) { window->CancelRequested = true; };
+    EXPECT_FALSE(window->ExtractAudioTrackToFlac(0).completed);
+    EXPECT_TRUE(boxes.shown.empty());
+    const testing_support::FlacFile flac = testing_support::readFlac(outputFile("TRACK1.flac"));
+    ASSERT_EQ(flac.error, QString());
+    EXPECT_EQ(flac.totalSamples, 5000u); // what was read, not the track's length
+    EXPECT_TRUE(flac.pcm == deliveredBytes(20000));
+    EXPECT_EQ(flac.md5.toHex(), md5Of(deliveredBytes(20000)).toHex());
+    EXPECT_FALSE(window->CancelRequested);
+}
+
+TEST_F(ExtractorsTest, AFlacStreamInactiveAtOnceGivesAnEmptyValidFile)
+{
+    audio.afterStreamCreate = [&](bass::HSTREAM stream) { audio.channels[stream].state = bass::kActiveStopped; };
+    EXPECT_TRUE(window->ExtractAudioTrackToFlac(0).completed);
+    const testing_support::FlacFile flac = testing_support::readFlac(outputFile("TRACK1.flac"));
+    EXPECT_EQ(flac.error, QString());
+    EXPECT_EQ(flac.totalSamples, 0u);
+    EXPECT_TRUE(flac.pcm.isEmpty());
+}
+
+struct FlacFailureCase {
+    const char* name;
+    std::function<void(ExtractorsTest&)> arrange;
+    const char* box; // the box's text; "<12>" stands for the library's text of error 12
+};
+
+class FlacFailureTest : public ExtractorsTest, public ::testing::WithParamInterface<FlacFailureCase> {
+public:
+    void setFolderTo(const QString& folder) { setFolder(folder); }
+    fakes::FakeAudioLibrary& library() { return audio; }
+    QString outputPath(const char* name) const { return outputFile(name); }
+};
+
+TEST_P(FlacFailureTest, ShowsItsBoxCleansUpAndLeavesNoFile)
+{
+    GetParam().arrange(*this);
+    EXPECT_FALSE(window->ExtractAudioTrackToFlac(0).completed);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    QString box = QString::fromLatin1(GetParam().box);
+    box.replace(QStringLiteral("<12>"), errors::BassErrorText(bass::kErrNoCd));
+    EXPECT_EQ(boxes.shown[0].text, box);
+    EXPECT_TRUE(QDir(output.path()).entryList(QDir::Files).isEmpty()) << "a file of a failed track is left";
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FlacFailureTest,
+    ::testing::Values(
+        FlacFailureCase{"NoStream",
+                        [](ExtractorsTest& t) { static_cast<FlacFailureTest&>(t).library().streamCreateFailure = 17; },
+                        "Unable to Create CD Stream!"},
+        FlacFailureCase{"MissingFolder",
+                        [](ExtractorsTest& t) {
+                            auto& test = static_cast<FlacFailureTest&>(t);
+                            test.setFolderTo(test.outputPath("missing/deeper"));
+                        },
+                        "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #76\r\nPath not found"},
+        FlacFailureCase{"ReadErrorMidway",
+                        [](ExtractorsTest& t) { static_cast<FlacFailureTest&>(t).library().readFailsFrom = 20000; },
+                        "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #12\r\n<12>"}),
+    [](const ::testing::TestParamInfo<FlacFailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ExtractorsTest, AFlacWriteFailureMidwayRemovesTheFile)
+{
+    // The file may grow past the stream's header (written when the encoder opens), not further:
+    // the first block of audio fails to go out.
+    qint64 headerBytes = 0;
+    {
+        platform::FlacEncoder probe;
+        ASSERT_TRUE(probe.open(output.filePath(QStringLiteral("probe.flac")), 5, 0));
+        headerBytes = QFileInfo(output.filePath(QStringLiteral("probe.flac"))).size();
+    }
+    ASSERT_GT(headerBytes, 0);
+    ASSERT_FALSE(QFile::exists(output.filePath(QStringLiteral("probe.flac")))); // not finished: removed
+    {
+        FileSizeLimit limit(rlim_t(headerBytes + 1));
+        EXPECT_FALSE(window->ExtractAudioTrackToFlac(0).completed);
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"));
+    EXPECT_FALSE(QFile::exists(outputFile("TRACK1.flac")));
+    EXPECT_EQ(audio.callsStartingWith("BASS_ChannelGetData").size(), 1u); // it failed on the first block
+    EXPECT_TRUE(audio.channels[window->PlaybackChannel].freed);
+}
+
+TEST_F(ExtractorsTest, AFullDiskFailsEveryFlacTrackAndLeavesNoFile)
+{
+    const QString small = output.filePath(QStringLiteral("small"));
+    const SmallDisk disk(small, 32768);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    {
+        QFile filler(small + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) { }
+    }
+    setFolder(small);
+    selectFormat(settings::kFormatFlac);
+    check({0, 1});
+    runJob();
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    for (int track : {0, 1})
+        EXPECT_EQ(boxes.shown[std::size_t(track)].text,
+                  QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"))
+            << "track " << track + 1;
+    EXPECT_EQ(completion(), QStringLiteral("0 Tracks have been Ripped to ") + small);
+    EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
 }
 
 // --- WMA ---------------------------------------------------------------------------------------------

@@ -55,6 +55,7 @@ struct FormatCase {
     bool constant;
     const char* list; // the bit rate chosen in the mode's list
     std::string expectedCall; // the call that names the output, with <dir> for the folder
+    const char* file = ""; // the one file the job leaves, when the double's calls do not name it
 };
 
 class RipFormatTest : public testing_support::RipFixture, public ::testing::WithParamInterface<FormatCase> { };
@@ -76,24 +77,28 @@ TEST_P(RipFormatTest, CallsTheFormatsExtractorWithItsArguments)
     if (const auto dir = expected.find("<dir>"); dir != std::string::npos)
         expected.replace(dir, 5, output.path().toStdString());
     EXPECT_THAT(audio.calls, ::testing::Contains(HasSubstr(expected)));
+    if (*GetParam().file != '\0') {
+        EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(GetParam().file)});
+    }
     EXPECT_EQ(completion(), ripped(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, RipFormatTest,
-    ::testing::Values(FormatCase{"IpodIgnoresTheMp3Lists", settings::kFormatIpod, false, "192 Kbps",
-                                 "lame.exe -b 128 - \"<dir>/TRACK1.mp3\",0)"},
-                      FormatCase{"Mp3Constant", settings::kFormatMp3, true, "320 Kbps",
-                                 "lame.exe -b 320 - \"<dir>/TRACK1.mp3\",0)"},
-                      FormatCase{"Mp3Variable", settings::kFormatMp3, false, "192 Kbps",
-                                 "lame.exe --abr 192 - \"<dir>/TRACK1.mp3\",0)"},
-                      FormatCase{"OggConstant", settings::kFormatOgg, true, "96 Kbps",
-                                 "oggenc.exe --managed -b 96 -  -o \"<dir>/TRACK1.ogg\",0)"},
-                      FormatCase{"OggVariable", settings::kFormatOgg, false, "128 Kbps",
-                                 "oggenc.exe -b 128 -  -o \"<dir>/TRACK1.ogg\",0)"},
-                      FormatCase{"Wma", settings::kFormatWma, true, "192 Kbps",
-                                 "BASS_WMA_EncodeOpenFile(44100,65536,192000,\"<dir>/TRACK1.WMA\")"},
-                      FormatCase{"Wav", settings::kFormatWav, true, "", "BASS_CD_StreamCreate(0,0,2359296)"}),
+    ::testing::Values(
+        FormatCase{"IpodIgnoresTheMp3Lists", settings::kFormatIpod, false, "192 Kbps",
+                   "lame.exe -b 128 - \"<dir>/TRACK1.mp3\",0)"},
+        FormatCase{"Mp3Constant", settings::kFormatMp3, true, "320 Kbps", "lame.exe -b 320 - \"<dir>/TRACK1.mp3\",0)"},
+        FormatCase{"Mp3Variable", settings::kFormatMp3, false, "192 Kbps",
+                   "lame.exe --abr 192 - \"<dir>/TRACK1.mp3\",0)"},
+        FormatCase{"OggConstant", settings::kFormatOgg, true, "96 Kbps",
+                   "oggenc.exe --managed -b 96 -  -o \"<dir>/TRACK1.ogg\",0)"},
+        FormatCase{"OggVariable", settings::kFormatOgg, false, "128 Kbps",
+                   "oggenc.exe -b 128 -  -o \"<dir>/TRACK1.ogg\",0)"},
+        FormatCase{"Wma", settings::kFormatWma, true, "192 Kbps",
+                   "BASS_WMA_EncodeOpenFile(44100,65536,192000,\"<dir>/TRACK1.WMA\")"},
+        FormatCase{"Wav", settings::kFormatWav, true, "", "BASS_CD_StreamCreate(0,0,2359296)", "TRACK1.WAV"},
+        FormatCase{"Flac", settings::kFormatFlac, true, "", "BASS_CD_StreamCreate(0,0,2359296)", "TRACK1.flac"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RipJobTest, AFolderEndingInTheSeparatorKeepsTheDoubledSeparator)

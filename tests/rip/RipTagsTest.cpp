@@ -69,6 +69,18 @@ TEST_F(RipTagsTest, EachFileIsTaggedFromTheDiscTextOnceItIsComplete)
     EXPECT_TRUE(errorLog().isEmpty());
 }
 
+TEST_F(RipTagsTest, FlacFilesAreTaggedToo)
+{
+    startWithTextDisc(kDiscText);
+    selectFormat(settings::kFormatFlac);
+    check({1});
+    runJob();
+    ASSERT_EQ(tags.calls.size(), 1u);
+    EXPECT_EQ(tags.calls[0].path, outputFile("TRACK2.flac"));
+    EXPECT_EQ(tags.calls[0].tags.title, QStringLiteral("Dawn"));
+    EXPECT_EQ(completion(), ripped(1));
+}
+
 TEST_F(RipTagsTest, FilledTagBoxesWinForEveryTrackAndBoxesLeftAtTheirWordsDoNot)
 {
     startWithTextDisc(kDiscText);

@@ -40,6 +40,7 @@ TEST(RipPlan, EachFormatChoosesItsExtractorAndCommandLine)
     const Case cases[] = {
         {rip::RipFormat::Wav, true, "192", rip::Extractor::Wav, ""},
         {rip::RipFormat::Wma, true, "192", rip::Extractor::Wma, ""},
+        {rip::RipFormat::Flac, true, "192", rip::Extractor::Flac, ""},
         {rip::RipFormat::Ipod, false, "320", rip::Extractor::CommandLine, "lame.exe -b 128 - \"/music/TRACK3.mp3\""},
         {rip::RipFormat::Mp3, true, "192", rip::Extractor::CommandLine, "lame.exe -b 192 - \"/music/TRACK3.mp3\""},
         {rip::RipFormat::Mp3, false, "160", rip::Extractor::CommandLine, "lame.exe --abr 160 - \"/music/TRACK3.mp3\""},
@@ -63,6 +64,10 @@ TEST(RipPlan, EachFormatChoosesItsExtractorAndCommandLine)
             : std::string();
         EXPECT_EQ(commandLine, c.commandLine) << format;
     }
+    rip::RipPlan flac;
+    flac.folder = QStringLiteral("/music");
+    flac.format = rip::RipFormat::Flac;
+    EXPECT_EQ(rip::stepFor(flac, 2).outFile, QStringLiteral("/music/TRACK3.flac"));
 }
 
 TEST(WavHeader, CanonicalPcmHeaderForCdAudio)

@@ -81,7 +81,7 @@ TEST_F(SettingsStoreTest, AppliedSettingsComeBackInANewWindowAndUnappliedOnesDoN
     const QByteArray hive = registry.hiveText();
     for (const char* name :
          {"Extract Path", "File Format", "OGG CBR Check", "OGG CBR Bitrate", "OGG VBR Bitrate", "MP3 CBR Check",
-          "MP3 CBR Bitrate", "MP3 VBR Bitrate", "WMA Bitrate", "WMA Tag#0", "WMA Tag#7", "Drive Index"})
+          "MP3 CBR Bitrate", "MP3 VBR Bitrate", "WMA Bitrate", "WMA Tag#0", "WMA Tag#7", "Drive Index", "FLAC Level"})
         EXPECT_TRUE(hive.contains(QByteArray("\"") + name + "\"=")) << name;
 
     // Changes without Apply are undone by showing the track panel.
@@ -101,6 +101,89 @@ TEST_F(SettingsStoreTest, AppliedSettingsComeBackInANewWindowAndUnappliedOnesDoN
     EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 1);
     EXPECT_EQ(window->DriveIndex, 0);
 }
+
+TEST_F(SettingsStoreTest, FlacAndItsLevelAppliedComeBackAfterARestart)
+{
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(format().cmbFLACLevel->currentIndex(), settings::kFlacDefaultLevel);
+    EXPECT_EQ(format().optExtractMode[settings::kFormatFlac]->text(), QStringLiteral("FLAC (lossless)"));
+    format().optExtractMode[settings::kFormatFlac]->setChecked(true);
+    EXPECT_TRUE(formatPanelInFront(settings::kFormatFlac));
+    format().cmbFLACLevel->setCurrentIndex(7);
+    send("IDC_FS_Apply");
+    const QByteArray hive = registry.hiveText();
+    EXPECT_TRUE(hive.contains("\"File Format\"=\"5\"")) << hive.toStdString();
+    EXPECT_TRUE(hive.contains("\"FLAC Level\"=\"7\"")) << hive.toStdString();
+
+    // Not applied: undone by the next load.
+    format().cmbFLACLevel->setCurrentIndex(1);
+    send("IDC_FS_Settings");
+    EXPECT_EQ(format().cmbFLACLevel->currentIndex(), 7);
+
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_TRUE(format().optExtractMode[settings::kFormatFlac]->isChecked());
+    EXPECT_TRUE(formatPanelInFront(settings::kFormatFlac));
+    EXPECT_EQ(format().cmbFLACLevel->currentIndex(), 7);
+    EXPECT_EQ(window->takeRipPlan().format, rip::RipFormat::Flac);
+    EXPECT_EQ(window->takeRipPlan().flacLevel, 7);
+}
+
+// A hive written before FLAC existed: its 18 values load as they always did, the level is 5.
+TEST_F(SettingsStoreTest, AnOlderHiveWithoutTheFlacLevelLoadsAsBeforeWithLevelFive)
+{
+    storeValues("\"Extract Path\"=\"/music/old\"\n"
+                "\"File Format\"=\"4\"\n"
+                "\"OGG CBR Check\"=\"False\"\n"
+                "\"OGG CBR Bitrate\"=\"2\"\n"
+                "\"OGG VBR Bitrate\"=\"3\"\n"
+                "\"MP3 CBR Check\"=\"True\"\n"
+                "\"MP3 CBR Bitrate\"=\"0\"\n"
+                "\"MP3 VBR Bitrate\"=\"1\"\n"
+                "\"WMA Bitrate\"=\"2\"\n"
+                "\"WMA Tag#0\"=\"Night Songs\"\n"
+                "\"Drive Index\"=\"1\"\n");
+    ASSERT_TRUE(startWindow());
+    EXPECT_EQ(window->generalOptions.txtExtractPath->text(), QStringLiteral("/music/old"));
+    EXPECT_TRUE(format().optExtractMode[settings::kFormatOgg]->isChecked());
+    EXPECT_TRUE(formatPanelInFront(settings::kFormatOgg));
+    EXPECT_TRUE(format().optOGGVBR->isChecked());
+    EXPECT_EQ(format().cmbOGGCBitrate->currentIndex(), 2);
+    EXPECT_EQ(format().cmbOGGVBitrate->currentIndex(), 3);
+    EXPECT_TRUE(format().optMP3CBR->isChecked());
+    EXPECT_EQ(format().cmbMP3CBitrate->currentIndex(), 0);
+    EXPECT_EQ(format().cmbMP3VBitrate->currentIndex(), 1);
+    EXPECT_EQ(format().cmbWMAEncodingBitrate->currentIndex(), 2);
+    EXPECT_EQ(format().txtWMATags[0]->text(), QStringLiteral("Night Songs"));
+    EXPECT_EQ(window->cdDrivePanel.cmbCDDrives->currentIndex(), 1);
+    EXPECT_EQ(format().cmbFLACLevel->currentIndex(), settings::kFlacDefaultLevel);
+
+    // A level chosen but not applied gives way to the default again on the next load.
+    format().cmbFLACLevel->setCurrentIndex(8);
+    send("IDC_FS_ShowExtract");
+    EXPECT_EQ(format().cmbFLACLevel->currentIndex(), settings::kFlacDefaultLevel);
+}
+
+struct FlacLevelCase {
+    const char* stored;
+    int shown;
+};
+
+class StoredFlacLevelTest : public SettingsStoreTest, public ::testing::WithParamInterface<FlacLevelCase> { };
+
+TEST_P(StoredFlacLevelTest, ALevelOutOfRangeGivesTheDefault)
+{
+    storeValues("\"FLAC Level\"=\"" + QByteArray(GetParam().stored) + "\"\n");
+    ASSERT_TRUE(startWindow());
+    format().cmbFLACLevel->setCurrentIndex(2); // whatever was shown before loading
+    send("IDC_FS_Settings");
+    EXPECT_EQ(format().cmbFLACLevel->currentIndex(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoredFlacLevelTest,
+                         ::testing::Values(FlacLevelCase{"0", 0}, FlacLevelCase{"8", 8}, FlacLevelCase{"9", 5},
+                                           FlacLevelCase{"-1", 5}, FlacLevelCase{"40000", 5}, FlacLevelCase{"fast", 5},
+                                           FlacLevelCase{"", 5}));
 
 struct BooleanCase {
     const char* stored;
@@ -227,7 +310,7 @@ TEST_F(SettingsStoreTest, ApplyWritesTheHiveOnceAndOnlyWhenSomethingChanged)
     ASSERT_TRUE(startWindow());
     EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 1);
     const QByteArray first = registry.hiveText();
-    EXPECT_EQ(first.count("\"=\""), 18) << first.toStdString();
+    EXPECT_EQ(first.count("\"=\""), 19) << first.toStdString(); // the 18 designed values and "FLAC Level"
 
     EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 0); // nothing changed
     EXPECT_EQ(registry.hiveText(), first);
