@@ -17,6 +17,18 @@ bool appendLine(const QString& path, const QByteArray& line)
     return file.write(line) == line.size() && file.flush();
 }
 
+// Appends `line` to Errors.log; returns the file it went to, empty when none could take it.
+QString appendToErrorLog(const QString& programFolder, const QByteArray& line)
+{
+    const QString inProgramFolder = programFolder + QStringLiteral("/Errors.log");
+    if (appendLine(inProgramFolder, line))
+        return inProgramFolder;
+    const QString folder = errorLogStateFolder();
+    QDir().mkpath(folder);
+    const QString fallback = folder + QStringLiteral("/Errors.log");
+    return appendLine(fallback, line) ? fallback : QString();
+}
+
 } // namespace
 
 QString errorLogLine(const QDateTime& when, int code, const QString& origFile)
@@ -39,15 +51,18 @@ QString errorLogStateFolder()
 
 QString appendErrorLog(const QString& programFolder, int code, const QString& origFile)
 {
-    const QByteArray line =
-        (errorLogLine(QDateTime::currentDateTime(), code, origFile) + QStringLiteral("\r\n")).toUtf8();
-    const QString inProgramFolder = programFolder + QStringLiteral("/Errors.log");
-    if (appendLine(inProgramFolder, line))
-        return inProgramFolder;
-    const QString folder = errorLogStateFolder();
-    QDir().mkpath(folder);
-    const QString fallback = folder + QStringLiteral("/Errors.log");
-    return appendLine(fallback, line) ? fallback : QString();
+    return appendToErrorLog(
+        programFolder, (errorLogLine(QDateTime::currentDateTime(), code, origFile) + QStringLiteral("\r\n")).toUtf8());
+}
+
+QString appendErrorLogText(const QString& programFolder, const QString& text)
+{
+    const QDateTime when = QDateTime::currentDateTime();
+    return appendToErrorLog(programFolder,
+                            (when.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
+                             + QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + text
+                             + QStringLiteral("\r\n"))
+                                .toUtf8());
 }
 
 } // namespace rip

@@ -13,6 +13,10 @@ QString errorLogLine(const QDateTime& when, int code, const QString& origFile);
 // Appends the line for `code` and returns the file it went to; empty when no file could take it.
 QString appendErrorLog(const QString& programFolder, int code, const QString& origFile);
 
+// Appends "14:03:22 12/31/2010 <text>" (a line of this program's own, not an encoder failure) in
+// the same place; returns the file it went to, empty when none could take it.
+QString appendErrorLogText(const QString& programFolder, const QString& text);
+
 // The fallback folder of the log.
 QString errorLogStateFolder();
 

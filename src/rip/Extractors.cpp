@@ -1,5 +1,7 @@
 #include "rip/Extractors.h"
 
+#include "platform/audio/modBass.h"
+
 namespace rip {
 
 Extractors::Extractors(shared::AppState& state, QWidget& window, const QString& programFolder)
@@ -12,14 +14,22 @@ Extractors::Extractors(shared::AppState& state, QWidget& window, const QString& 
 TrackResult Extractors::extract(int track, const RipPlan& plan)
 {
     const TrackStep step = stepFor(plan, track);
+    TrackResult result;
     switch (step.extractor) {
-    case Extractor::Wav: return ExtractAudioTrackToWav(track, plan);
-    case Extractor::Wma: return ExtractAudioTrackToWMA(track, plan);
+    case Extractor::Wav: result = ExtractAudioTrackToWav(track, plan); break;
+    case Extractor::Wma: result = ExtractAudioTrackToWMA(track, plan); break;
     case Extractor::CommandLine:
-        return Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
+        result = Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
+        break;
     case Extractor::None: break;
     }
-    return {};
+    // Each extractor puts its stream's handle (0 when none could be created) in
+    // state.PlaybackChannel and leaves it there; the library keeps the report of a freed stream.
+    bass::ReadReport report;
+    if (audit_ && step.extractor != Extractor::None && state_.PlaybackChannel != 0
+        && bass::BASS_ChannelGetReadReport(state_.PlaybackChannel, &report))
+        audit_->report = report;
+    return result;
 }
 
 } // namespace rip

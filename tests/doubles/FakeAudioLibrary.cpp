@@ -435,6 +435,8 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     FakeChannel* c = liveChannel(handle);
     if (!c)
         return fail(kErrHandle), -1;
+    if (readFailure != 0)
+        return fail(readFailure), -1;
     const QWORD remaining = c->length - c->position;
     // At the end of the stream there is nothing more to deliver: a failure, not an empty read.
     if (remaining == 0 && length > 0)

@@ -70,6 +70,7 @@ public:
     // real encoders write their file; an empty text leaves an empty file, no value leaves none.
     std::optional<std::string> encodedOutput = std::string("encoded");
     int wmaWriteFailure = 0; // nonzero: the WMA encoder refuses data
+    int readFailure = 0; // nonzero: reads of decoding streams fail with this code (a disc read error)
     // Runs after each stream is created and after each read of a decoding stream (the test's
     // stand-in for what the user does while events are pumped).
     std::function<void(bass::HSTREAM)> afterStreamCreate;
