@@ -8,7 +8,7 @@
 namespace rip {
 namespace {
 
-std::uint32_t sampleAt(const unsigned char* bytes)
+inline std::uint32_t sampleAt(const unsigned char* bytes)
 {
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
         | std::uint32_t(bytes[3]) << 24;
@@ -23,14 +23,23 @@ TrackChecksums::TrackChecksums(std::uint64_t trackBytes, bool firstTrack, bool l
     lastCounted_ = !lastTrack ? samples : samples > kLastTrackSkippedSamples ? samples - kLastTrackSkippedSamples : 0;
 }
 
-void TrackChecksums::addSample(std::uint32_t sample)
+void TrackChecksums::addSamples(const unsigned char* bytes, std::size_t count)
 {
-    ++position_;
-    if (position_ < firstCounted_ || position_ > lastCounted_)
-        return;
-    const std::uint64_t product = std::uint64_t(sample) * position_;
-    v1_ += std::uint32_t(product);
-    v2_ += std::uint32_t(product) + std::uint32_t(product >> 32);
+    // Only positions in [firstCounted_, lastCounted_] count: the part of this run inside it is
+    // summed in a loop without tests (positions are below 2^32 on any CD, so a product fits 64 bits).
+    const std::uint64_t firstPosition = position_ + 1;
+    position_ += count;
+    const std::uint64_t from = std::max(firstPosition, firstCounted_);
+    const std::uint64_t to = std::min(position_, lastCounted_);
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    for (std::uint64_t position = from; position <= to; ++position) {
+        const std::uint64_t product = std::uint64_t(sampleAt(bytes + (position - firstPosition) * 4)) * position;
+        low += std::uint32_t(product);
+        high += std::uint32_t(product >> 32);
+    }
+    v1_ += low;
+    v2_ += low + high;
 }
 
 void TrackChecksums::feed(const void* data, std::size_t bytes)
@@ -48,11 +57,12 @@ void TrackChecksums::feed(const void* data, std::size_t bytes)
             partial_[partialBytes_++] = in[at++];
         if (partialBytes_ < 4)
             return;
-        addSample(sampleAt(partial_));
+        addSamples(partial_, 1);
         partialBytes_ = 0;
     }
-    for (; at + 4 <= bytes; at += 4)
-        addSample(sampleAt(in + at));
+    const std::size_t whole = (bytes - at) / 4;
+    addSamples(in + at, whole);
+    at += whole * 4;
     while (at < bytes)
         partial_[partialBytes_++] = in[at++];
 }

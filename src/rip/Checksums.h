@@ -31,7 +31,8 @@ public:
     std::uint32_t accurateRipV2() const { return v2_; }
 
 private:
-    void addSample(std::uint32_t sample);
+    // Adds `count` whole samples starting at `bytes` to the AccurateRip sums.
+    void addSamples(const unsigned char* bytes, std::size_t count);
 
     std::uint64_t firstCounted_ = 1; // positions [firstCounted_, lastCounted_] count
     std::uint64_t lastCounted_ = 0;
