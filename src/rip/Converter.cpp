@@ -2,9 +2,11 @@
 // track's PCM on its standard input and writes the file itself. A failure is logged to Errors.log.
 #include "rip/Extractors.h"
 
+#include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
 #include "rip/EncoderCommand.h"
 #include "rip/ErrorLog.h"
+#include "rip/FileErrors.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,11 +73,13 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     bool cancelled = false;
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         // Reading the stream is what feeds the encoder.
-        if (bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes) < 0) {
+        const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
+        if (delivered < 0) {
             cancelled = stopSent;
             failure.note(!stopSent);
             break;
         }
+        checksum(buffer.data(), delivered);
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
             cancelled = true;
@@ -89,7 +93,7 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
         // Cut short by Stop: the encoder was ended with the stream; nothing to report.
         bass::BASS_Free();
         state_.CancelRequested = false;
-        return {false, {}};
+        return {false, {}, true, {}};
     }
     if (state_.PlaybackChannel != 0 && failure.code() == 0)
         failure.note(bass::BASS_Encode_Stop(state_.PlaybackChannel) == 0);
@@ -105,8 +109,9 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     state_.CancelRequested = false;
 
     if (failure.code() == 0)
-        return {!cancelled, {}};
-    return {false, rip::appendErrorLog(programFolder_, failure.code(), origfile)};
+        return {!cancelled, {}, cancelled, {}};
+    return {false, rip::appendErrorLog(programFolder_, failure.code(), origfile), false,
+            rip::errorCodeReason(errors::BassErrorText(failure.code()), failure.code())};
 }
 
 } // namespace rip

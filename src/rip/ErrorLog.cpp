@@ -60,14 +60,15 @@ QString appendErrorLog(const QString& programFolder, int code, const QString& or
     return appendToErrorLog(programFolder, errorLogLine(QDateTime::currentDateTime(), code, origFile));
 }
 
-QString tagErrorLogLine(const QDateTime& when, const QString& file, const QString& reason)
+QString appendErrorLogText(const QString& programFolder, const QString& text)
 {
-    return timeStamp(when) + QStringLiteral("Tags could not be written to ") + file + QStringLiteral(": ") + reason;
+    return appendToErrorLog(programFolder, timeStamp(QDateTime::currentDateTime()) + text);
 }
 
 QString appendTagErrorLog(const QString& programFolder, const QString& file, const QString& reason)
 {
-    return appendToErrorLog(programFolder, tagErrorLogLine(QDateTime::currentDateTime(), file, reason));
+    return appendErrorLogText(programFolder,
+                              QStringLiteral("Tags could not be written to ") + file + QStringLiteral(": ") + reason);
 }
 
 } // namespace rip

@@ -13,10 +13,11 @@ QString errorLogLine(const QDateTime& when, int code, const QString& origFile);
 // Appends the line for `code` and returns the file it went to; empty when no file could take it.
 QString appendErrorLog(const QString& programFolder, int code, const QString& origFile);
 
-// "14:03:22 12/31/2010 Tags could not be written to <file>: <reason>"
-QString tagErrorLogLine(const QDateTime& when, const QString& file, const QString& reason);
+// Appends "14:03:22 12/31/2010 <text>" (a line of this program's own, not an encoder failure) in
+// the same place; returns the file it went to, empty when none could take it.
+QString appendErrorLogText(const QString& programFolder, const QString& text);
 
-// Appends the line for tags that could not be written, as appendErrorLog does.
+// Appends "14:03:22 12/31/2010 Tags could not be written to <file>: <reason>", as above.
 QString appendTagErrorLog(const QString& programFolder, const QString& file, const QString& reason);
 
 // The fallback folder of the log.

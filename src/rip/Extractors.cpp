@@ -1,5 +1,6 @@
 #include "rip/Extractors.h"
 
+#include "platform/audio/modBass.h"
 #include "platform/tags/TagWriter.h"
 #include "rip/ErrorLog.h"
 
@@ -15,21 +16,26 @@ Extractors::Extractors(shared::AppState& state, QWidget& window, const QString& 
 TrackResult Extractors::extract(int track, const RipPlan& plan)
 {
     const TrackStep step = stepFor(plan, track);
+    TrackResult result;
     switch (step.extractor) {
-    case Extractor::Wav: return ExtractAudioTrackToWav(track, plan);
-    case Extractor::Wma: return ExtractAudioTrackToWMA(track, plan);
-    case Extractor::Flac:
-    case Extractor::CommandLine: {
-        const TrackResult result = step.extractor == Extractor::Flac
-            ? ExtractAudioTrackToFlac(track, plan)
-            : Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
-        if (result.completed)
-            tagFile(step.outFile, plan, track);
-        return result;
-    }
+    case Extractor::Wav: result = ExtractAudioTrackToWav(track, plan); break;
+    case Extractor::Wma: result = ExtractAudioTrackToWMA(track, plan); break;
+    case Extractor::Flac: result = ExtractAudioTrackToFlac(track, plan); break;
+    case Extractor::CommandLine:
+        result = Converter(QString::number(track), step.encoderKey, step.bitrate, step.outFile, true);
+        break;
     case Extractor::None: break;
     }
-    return {};
+    const bool encoded = step.extractor == Extractor::Flac || step.extractor == Extractor::CommandLine;
+    if (result.completed && encoded)
+        tagFile(step.outFile, plan, track);
+    // Each extractor puts its stream's handle (0 when none could be created) in
+    // state.PlaybackChannel and leaves it there; the library keeps the report of a freed stream.
+    bass::ReadReport report;
+    if (audit_ && step.extractor != Extractor::None && state_.PlaybackChannel != 0
+        && bass::BASS_ChannelGetReadReport(state_.PlaybackChannel, &report))
+        audit_->report = report;
+    return result;
 }
 
 void Extractors::tagFile(const QString& file, const RipPlan& plan, int track)

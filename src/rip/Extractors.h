@@ -10,6 +10,7 @@
 // (FlacExtractor.cpp) or, through BASS_Encode_Start, the standard input of lame or oggenc
 // (Converter.cpp).
 
+#include "rip/RipLog.h"
 #include "rip/RipPlan.h"
 #include "rip/TrackResult.h"
 #include "shared/AppState.h"
@@ -26,8 +27,13 @@ public:
     Extractors(shared::AppState& state, QWidget& window, const QString& programFolder);
 
     // Runs the extractor the plan chooses for `track` (stepFor), then writes the tags of a
-    // completed MP3, Ogg or FLAC file; tags that cannot be written are logged in Errors.log.
+    // completed MP3, Ogg or FLAC file; tags that cannot be written are logged in Errors.log. With an
+    // audit set, the track's read report is asked of its stream once the extractor is done.
     TrackResult extract(int track, const RipPlan& plan);
+    // The audit of the tracks extracted from now on (null: none). Borrowed; the rip job sets it
+    // around each extract().
+    void auditInto(TrackAudit* audit) { audit_ = audit; }
+    const QString& programFolder() const { return programFolder_; }
 
     TrackResult ExtractAudioTrackToWav(int lTrack, const RipPlan& plan);
     TrackResult ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan);
@@ -43,6 +49,15 @@ private:
     // Writes the tags of a completed file of disc track `track`.
     void tagFile(const QString& file, const RipPlan& plan, int track);
 
+    // Every extractor calls this once per block, with the PCM the block's BASS_ChannelGetData
+    // delivered, in the order read: it feeds the audit's checksums (nothing without an audit).
+    void checksum(const void* pcm, int bytes)
+    {
+        if (audit_ && bytes > 0)
+            audit_->checksums.feed(pcm, std::size_t(bytes));
+    }
+
+    TrackAudit* audit_ = nullptr;
     shared::AppState& state_;
     QWidget& window_;
     QString programFolder_;

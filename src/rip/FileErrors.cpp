@@ -58,4 +58,16 @@ RoutineError libraryReadError()
     return {code, text};
 }
 
+QString routineErrorReason(const RoutineError& error)
+{
+    return error.description + QStringLiteral(" (error #") + QString::number(error.number) + QLatin1Char(')');
+}
+
+QString errorCodeReason(const QString& message, int code)
+{
+    if (code == -1)
+        return message;
+    return message + QStringLiteral(" (error code ") + QString::number(code) + QLatin1Char(')');
+}
+
 } // namespace rip

@@ -20,6 +20,11 @@ RoutineError fileError(int number, const QString& path);
 // A read of the CD stream that delivered nothing: the library's code and its text.
 RoutineError libraryReadError();
 
+// One line for the rip log saying why a track failed, as the user was told: a routine-error box's
+// description and number, or an error-code box's message and code.
+QString routineErrorReason(const RoutineError& error);
+QString errorCodeReason(const QString& message, int code);
+
 // Writes all `bytes` of `data`, going on after a short write: a write the system cut short (a disk
 // that filled part-way) reports no error of its own, the next one does (ENOSPC gives ResourceError).
 // Returns the bytes written. Blocks on the file like any write.

@@ -43,13 +43,13 @@ TrackResult Extractors::ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan)
     if (state_.PlaybackChannel == 0) {
         platform::showMessageBox({QStringLiteral("Unable to Create CD Stream!"), platform::kApplicationTitle,
                                   platform::MessageIcon::None, platform::MessageButtons::Ok});
-        return {};
+        return {false, {}, false, QStringLiteral("Unable to Create CD Stream!")};
     }
     StreamOwner stream(state_.PlaybackChannel);
     const WindowDisabled disabled(&window_);
     const auto fail = [&](const RoutineError& error) {
         errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
-        return TrackResult{};
+        return TrackResult{false, {}, false, routineErrorReason(error)};
     };
 
     const QString path = TrackFileStem(plan.folder, lTrack + 1) + QStringLiteral(".flac");
@@ -72,6 +72,7 @@ TrackResult Extractors::ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan)
             failure = encoderError(encoder, path);
             break;
         }
+        checksum(buffer.data(), delivered);
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
             cancelled = true;
@@ -87,7 +88,7 @@ TrackResult Extractors::ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan)
         return fail(*failure);
     }
     state_.CancelRequested = false;
-    return {!cancelled, {}};
+    return {!cancelled, {}, cancelled, {}};
 }
 
 } // namespace rip

@@ -45,7 +45,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
     if (state_.PlaybackChannel == 0) {
         platform::showMessageBox({QStringLiteral("Unable to Create CD Stream!"), platform::kApplicationTitle,
                                   platform::MessageIcon::None, platform::MessageButtons::Ok});
-        return {};
+        return {false, {}, false, QStringLiteral("Unable to Create CD Stream!")};
     }
     StreamOwner stream(state_.PlaybackChannel);
     const WindowDisabled disabled(&window_);
@@ -62,7 +62,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
     QFile file(rip::TrackFileStem(plan.folder, lTrack + 1) + QStringLiteral(".WAV"));
     const auto fail = [&](const rip::RoutineError& error) {
         errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
-        return rip::TrackResult{};
+        return rip::TrackResult{false, {}, false, rip::routineErrorReason(error)};
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(rip::fileError(file));
@@ -94,6 +94,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
             break;
         }
         written += std::uint32_t(delivered);
+        checksum(buffer.data(), delivered);
         position = std::uint32_t(bass::BASS_ChannelGetPosition(state_.PlaybackChannel));
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
@@ -110,7 +111,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
     }
     patchSizes(file, position);
     state_.CancelRequested = false;
-    return {!cancelled, {}};
+    return {!cancelled, {}, cancelled, {}};
 }
 
 } // namespace rip

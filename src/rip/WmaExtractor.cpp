@@ -24,8 +24,9 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
     state_.PlaybackChannel =
         bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
     if (state_.PlaybackChannel == 0) {
-        errors::ShowErrorCode(QStringLiteral("Unable to Create CD Stream!"), bass::BASS_ErrorGetCode());
-        return {};
+        const int code = bass::BASS_ErrorGetCode();
+        errors::ShowErrorCode(QStringLiteral("Unable to Create CD Stream!"), code);
+        return {false, {}, false, rip::errorCodeReason(QStringLiteral("Unable to Create CD Stream!"), code)};
     }
     StreamOwner stream(state_.PlaybackChannel);
     const WindowDisabled disabled(&window_);
@@ -35,8 +36,12 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
                                                           path.toUtf8().constData()));
     if (encoder.get() == 0) {
         // "occured" (sic): the message's fixed text, which users and their reports rely on.
-        errors::ShowErrorCode(QStringLiteral("An error occured while opening output file."), bass::BASS_ErrorGetCode());
-        return {};
+        const int code = bass::BASS_ErrorGetCode();
+        errors::ShowErrorCode(QStringLiteral("An error occured while opening output file."), code);
+        return {false,
+                {},
+                false,
+                rip::errorCodeReason(QStringLiteral("An error occured while opening output file."), code)};
     }
     if (plan.writeWmaTags) {
         for (std::size_t index = 0; index < plan.wmaTagTexts.size(); ++index) {
@@ -50,6 +55,7 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
 
     std::vector<char> buffer(kChunkBytes);
     bool completed = true;
+    QString reason; // why an encoding that did not complete failed; empty when Stop cut it short
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
         if (delivered <= 0) {
@@ -57,15 +63,17 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
             encoder.reset();
             errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("ExtractAudioTrackToWMA"), error.number,
                                      error.description);
-            return {};
+            return {false, {}, false, rip::routineErrorReason(error)};
         }
         if (!bass::BASS_WMA_EncodeWrite(encoder.get(), buffer.data(), bass::DWORD(delivered))) {
             // "occured" (sic): fixed text, as above.
-            errors::ShowErrorCode(QStringLiteral("An error occured while encoding WMA data."),
-                                  bass::BASS_ErrorGetCode());
+            const int code = bass::BASS_ErrorGetCode();
+            errors::ShowErrorCode(QStringLiteral("An error occured while encoding WMA data."), code);
+            reason = rip::errorCodeReason(QStringLiteral("An error occured while encoding WMA data."), code);
             completed = false;
             break;
         }
+        checksum(buffer.data(), delivered);
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
             completed = false;
@@ -74,7 +82,7 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
     }
     encoder.reset();
     state_.CancelRequested = false;
-    return {completed, {}};
+    return {completed, {}, !completed && reason.isEmpty(), reason};
 }
 
 } // namespace rip

@@ -3,6 +3,7 @@
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "rip/RipJobLog.h"
 #include "rip/RipNaming.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <optional>
 
 frmRipp::frmRipp(const rip::RipWindowParts& parts)
     : QDialog(&parts.owner)
@@ -155,6 +157,10 @@ void frmRipp::RunRipJob()
     int ripped = 0;
     QString errorLog;
     const int rows = wmaWithoutRate ? 0 : parts_.tracks.rowCount();
+    // The job's section of "Rip log.txt" in the output folder (none when nothing can be ripped).
+    std::optional<rip::RipJobLog> ripLog;
+    if (!wmaWithoutRate)
+        ripLog.emplace(plan, parts_.state.DriveIndex, parts_.extractors);
     for (int row = 0; row < rows && !StopConfirmed; ++row) {
         // The poll empties the list when the door is opened during the job.
         const QTreeWidgetItem* item = parts_.trackPanel.lsTracks->topLevelItem(row);
@@ -164,12 +170,18 @@ void frmRipp::RunRipJob()
             continue;
         lblRip->setCaption(QStringLiteral("Ripping Track Number:")
                            + QString::number(parts_.tracks.trackOfRow(row) + 1));
-        const rip::TrackResult result = parts_.extractors.extract(parts_.tracks.trackOfRow(row), plan);
+        const int track = parts_.tracks.trackOfRow(row);
+        ripLog->startTrack(track);
+        const rip::TrackResult result = parts_.extractors.extract(track, plan);
+        ripLog->finishTrack(track, result);
         if (result.completed)
             ++ripped;
         if (!result.errorLog.isEmpty())
             errorLog = result.errorLog;
     }
+
+    if (ripLog)
+        ripLog->finish(StopConfirmed);
 
     // A Stop confirmed before any extractor ran (during the one-second wait, or while no checked
     // track was left) was seen by none of them: the job ends here, and so does the request.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -119,6 +120,7 @@ protected:
     struct Rip {
         std::string pcm;
         bool failed = false;
+        ReadReport report; // asked once the stream is freed, as the rip log does
     };
     // Reads a decoding stream of `index` as the rippers do: until it stops or a read fails.
     Rip rip(DWORD index)
@@ -136,6 +138,7 @@ protected:
             result.pcm.append(buffer.data(), std::size_t(n));
         }
         library_->streamFree(stream);
+        EXPECT_TRUE(library_->channelGetReadReport(stream, &result.report)) << library_->errorGetCode();
         return result;
     }
 
@@ -164,6 +167,38 @@ TEST_F(SimulatedDriveTest, RepairedDamageRipsBitExactAndAnUnreadableSectorFailsO
     const Rip third = rip(2);
     EXPECT_FALSE(third.failed);
     EXPECT_TRUE(third.pcm == track(2)) << "track 3 differs from the image";
+}
+
+TEST_F(SimulatedDriveTest, TheReadReportCountsReReadAndSkippedSectors)
+{
+    insert(R"({ "faults": [ { "from": 100, "to": 110, "fail": 3 }, { "from": 900, "to": 900, "fail": -1 } ] })");
+    const Rip repaired = rip(0);
+    EXPECT_FALSE(repaired.failed);
+    EXPECT_EQ(repaired.report.mode, kReadSecure);
+    EXPECT_GT(repaired.report.reReadSectors, 0u);
+    EXPECT_LE(repaired.report.reReadSectors, 60u); // the damaged run and what paranoia read with it
+    EXPECT_EQ(repaired.report.skippedSectors, 0u);
+
+    const Rip unreadable = rip(1);
+    EXPECT_TRUE(unreadable.failed);
+    EXPECT_EQ(unreadable.report.skippedSectors, 1u);
+
+    const Rip sound = rip(2);
+    EXPECT_FALSE(sound.failed);
+    EXPECT_EQ(sound.report.mode, kReadSecure);
+    EXPECT_EQ(sound.report.reReadSectors, 0u);
+    EXPECT_EQ(sound.report.skippedSectors, 0u);
+
+    // The same disc as a plain image: read once, nothing to re-read.
+    std::filesystem::remove(folder_.filePath("damaged.drive.json").toStdString());
+    library_ = createSystemAudioLibrary(folder_.path().toStdString(), {folder_.path().toStdString()}, false);
+    for (DWORD index = 0; index < 3; ++index) {
+        const Rip plain = rip(index);
+        EXPECT_FALSE(plain.failed) << index;
+        EXPECT_EQ(plain.report.mode, kReadImageOnce) << index;
+        EXPECT_EQ(plain.report.reReadSectors, 0u) << index;
+        EXPECT_EQ(plain.report.skippedSectors, 0u) << index;
+    }
 }
 
 TEST_F(SimulatedDriveTest, AReadWaitingForAStallRunsTheWaitHookWithTheLibraryFree)
@@ -245,11 +280,14 @@ protected:
             }
         }
         EXPECT_TRUE(ended);
+        // The stream has freed itself at its end; its report is still there.
+        EXPECT_TRUE(library_->channelGetReadReport(stream, &heardReport_)) << library_->errorGetCode();
         EXPECT_TRUE(library_->free());
         return capture_.captured();
     }
 
     audiotest::AlsaCapture capture_;
+    ReadReport heardReport_;
 };
 
 TEST_F(SimulatedDrivePlaybackTest, AOneSecondStallIsCoveredByTheLead)
@@ -272,6 +310,8 @@ TEST_F(SimulatedDrivePlaybackTest, ASectorThatCannotBeReadIsHeardAsSilenceAndPla
     std::fill_n(expected.begin() + 200 * discgen::kSectorBytes, discgen::kSectorBytes, '\0');
     ASSERT_EQ(heard.size(), expected.size());
     EXPECT_TRUE(heard == expected) << "only the bad sector may be silent";
+    EXPECT_EQ(heardReport_.mode, kReadListening);
+    EXPECT_EQ(heardReport_.skippedSectors, 1u);
 }
 
 } // namespace

@@ -40,8 +40,11 @@ std::unique_ptr<fakes::FakeAudioLibrary> doubleOf(const std::vector<audiotest::T
     for (const audiotest::TestImage& image : images) {
         fakes::FakeDrive drive;
         drive.description = image.file;
-        for (const discgen::TrackContent& track : image.disc.tracks)
+        for (const discgen::TrackContent& track : image.disc.tracks) {
             drive.trackLengths.push_back(track.audio ? int(track.sectors.size()) : 0);
+            drive.tocSectors.push_back(DWORD(track.sectors.size() / discgen::kSectorBytes));
+        }
+        drive.kind = image.file == "f-music.cue" ? kDriveSimulatedImage : kDriveImage;
         if (!image.cdText.empty())
             drive.cdText = image.cdText;
         library->drives.push_back(drive);
@@ -226,6 +229,73 @@ TEST_P(AudioLibraryContract, AStreamFreedWhileAReadWaitsEndsThatRead)
     EXPECT_EQ(library().errorGetCode(), kErrHandle);
     EXPECT_GE(waits, 1);
     library().setWaitHook({});
+}
+
+TEST_P(AudioLibraryContract, TheTableOfContentsGivesEveryTracksStartTheLeadOutAndTheDrivesKind)
+{
+    for (const DWORD drive : {kTextDisc, kDataDisc, kSlowDisc}) {
+        CdToc toc;
+        ASSERT_TRUE(library().cdGetToc(drive, &toc)) << drive << ": " << library().errorGetCode();
+        EXPECT_EQ(library().errorGetCode(), kErrOk);
+        EXPECT_EQ(toc.kind, drive == kSlowDisc ? kDriveSimulatedImage : kDriveImage) << drive;
+        const auto& tracks = images_[drive].disc.tracks;
+        ASSERT_EQ(toc.tracks.size(), tracks.size()) << drive;
+        DWORD sector = 0; // the images hold their tracks one after the other from sector 0
+        for (std::size_t track = 0; track < tracks.size(); ++track) {
+            EXPECT_EQ(toc.tracks[track].firstSector, sector) << drive << " track " << track;
+            EXPECT_EQ(toc.tracks[track].audio, tracks[track].audio) << drive << " track " << track;
+            sector += DWORD(tracks[track].sectors.size() / discgen::kSectorBytes);
+        }
+        EXPECT_EQ(toc.leadOut, sector) << drive;
+    }
+
+    CdToc toc;
+    EXPECT_FALSE(library().cdGetToc(DWORD(images_.size()), &toc));
+    EXPECT_EQ(library().errorGetCode(), kErrDevice);
+    EXPECT_FALSE(library().cdGetToc(kTextDisc, nullptr));
+    EXPECT_EQ(library().errorGetCode(), kErrIllegalParam);
+    // A drive whose tray is open holds no disc.
+    ASSERT_TRUE(library().cdDoor(1, kDoorOpen)) << library().errorGetCode();
+    EXPECT_FALSE(library().cdGetToc(1, &toc));
+    EXPECT_EQ(library().errorGetCode(), kErrNoCd);
+}
+
+TEST_P(AudioLibraryContract, AReadReportNamesTheModeAndOutlivesItsStream)
+{
+    struct Case {
+        DWORD drive;
+        CdReadMode mode;
+    };
+    for (const Case& c : {Case{kTextDisc, kReadImageOnce}, Case{kSlowDisc, kReadSecure}}) {
+        const HSTREAM stream = library().cdStreamCreate(c.drive, 0, kStreamDecodeAutoFree);
+        ASSERT_NE(stream, 0u) << library().errorGetCode();
+        ReadReport report;
+        ASSERT_TRUE(library().channelGetReadReport(stream, &report)) << library().errorGetCode();
+        EXPECT_EQ(report.mode, c.mode) << c.drive;
+        std::string buffer(20000, '\0');
+        for (int reads = 0; library().channelIsActive(stream) != kActiveStopped && reads < 1000; ++reads)
+            ASSERT_GT(library().channelGetData(stream, buffer.data(), DWORD(buffer.size())), 0);
+        // Stopping frees the auto-free stream; its report is still there, with clean counts.
+        ASSERT_TRUE(library().channelStop(stream));
+        report = ReadReport{};
+        ASSERT_TRUE(library().channelGetReadReport(stream, &report)) << library().errorGetCode();
+        EXPECT_EQ(library().errorGetCode(), kErrOk);
+        EXPECT_EQ(report.mode, c.mode) << c.drive;
+        EXPECT_EQ(report.reReadSectors, 0u) << c.drive;
+        EXPECT_EQ(report.skippedSectors, 0u) << c.drive;
+        EXPECT_FALSE(library().channelGetReadReport(stream, nullptr));
+        EXPECT_EQ(library().errorGetCode(), kErrIllegalParam);
+    }
+
+    ASSERT_TRUE(library().init(1, 44100, 0, nullptr, nullptr)) << library().errorGetCode();
+    const HSTREAM playing = library().cdStreamCreate(kTextDisc, 0, kStreamPlayAutoFreeReplace);
+    ASSERT_NE(playing, 0u) << library().errorGetCode();
+    ReadReport report;
+    ASSERT_TRUE(library().channelGetReadReport(playing, &report));
+    EXPECT_EQ(report.mode, kReadListening);
+
+    EXPECT_FALSE(library().channelGetReadReport(0xDEAD, &report));
+    EXPECT_EQ(library().errorGetCode(), kErrHandle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, AudioLibraryContract, ::testing::Values(Library::System, Library::Double),

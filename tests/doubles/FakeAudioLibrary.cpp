@@ -246,6 +246,11 @@ HSTREAM FakeAudioLibrary::cdStreamCreate(DWORD index, DWORD track, DWORD flags)
     channel.flags = flags;
     channel.length = QWORD(d->trackLengths[track]);
     channel.state = (flags & kFlagDecode) ? kActivePlaying : kActiveStopped;
+    if (track < d->readReports.size())
+        channel.report = d->readReports[track];
+    channel.report.mode = !(flags & kFlagDecode) ? kReadListening
+        : d->kind == kDriveImage                 ? kReadImageOnce
+                                                 : kReadSecure;
     channels[handle] = channel;
     succeed();
     if (afterStreamCreate)
@@ -447,6 +452,45 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     if (afterGetData)
         afterGetData(handle);
     return int(delivered);
+}
+
+BOOL FakeAudioLibrary::cdGetToc(DWORD index, CdToc* toc)
+{
+    record("BASS_CD_GetTOC", index);
+    FakeDrive* d = drive(index);
+    if (!d)
+        return fail(kErrDevice);
+    if (!d->ready || d->doorOpen)
+        return fail(kErrNoCd);
+    if (!toc)
+        return fail(kErrIllegalParam);
+    CdToc filled;
+    filled.kind = d->kind;
+    DWORD sector = 0;
+    for (std::size_t track = 0; track < d->trackLengths.size(); ++track) {
+        const int length = d->trackLengths[track];
+        const DWORD sectors = track < d->tocSectors.size() ? d->tocSectors[track]
+            : length > 0                                   ? DWORD((length + 2351) / 2352)
+                                                           : 150;
+        filled.tracks.push_back({sector, length > 0});
+        sector += sectors;
+    }
+    filled.leadOut = sector;
+    *toc = std::move(filled);
+    return succeed();
+}
+
+BOOL FakeAudioLibrary::channelGetReadReport(HSTREAM handle, ReadReport* report)
+{
+    record("BASS_ChannelGetReadReport", handle);
+    // Kept after the stream is freed, as the library keeps the reports of recently freed streams.
+    auto it = channels.find(handle);
+    if (it == channels.end())
+        return fail(kErrHandle);
+    if (!report)
+        return fail(kErrIllegalParam);
+    *report = it->second.report;
+    return succeed();
 }
 
 BOOL FakeAudioLibrary::channelGetInfo(HSTREAM handle, ChannelInfo* info)

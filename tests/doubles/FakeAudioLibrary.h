@@ -24,6 +24,13 @@ struct FakeDrive {
     bool ready = true;
     std::vector<int> trackLengths; // bytes per track; 0 or less = not an audio track
     std::optional<std::string> cdText; // the raw CD-TEXT block, NULs included; none = no CD-TEXT
+    bass::CdDriveKind kind = bass::kDrivePhysical;
+    // Sectors of each track in the table of contents, the tracks following each other from sector
+    // 0; empty: the whole sectors of each audio track's length, and 150 for a data track.
+    std::vector<bass::DWORD> tocSectors;
+    // What a decoding stream of track n (index) reports of its reading: re-read and skipped
+    // sectors; a track not listed read cleanly. The mode follows `kind` (listening for play streams).
+    std::vector<bass::ReadReport> readReports;
 };
 
 struct FakeChannel {
@@ -36,6 +43,7 @@ struct FakeChannel {
     int volume = 100;
     int pan = 0;
     bool freed = false;
+    bass::ReadReport report; // what channelGetReadReport answers, also once freed
 };
 
 struct FakeSync {
@@ -134,6 +142,8 @@ public:
     void wmaEncodeClose(bass::HWMENCODE encoder) override;
     bass::HENCODE encodeStart(bass::HSTREAM handle, const bass::EncoderCommand& command, bass::DWORD flags) override;
     bass::BOOL encodeStop(bass::HSTREAM handle) override;
+    bass::BOOL cdGetToc(bass::DWORD drive, bass::CdToc* toc) override;
+    bass::BOOL channelGetReadReport(bass::HSTREAM handle, bass::ReadReport* report) override;
     void setWaitHook(bass::WaitHook hook) override { waitHook = std::move(hook); }
     void setDeviceLostHandler(bass::DeviceLostHandler handler) override { deviceLost = std::move(handler); }
 

@@ -135,9 +135,19 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     saveShot(completed, QStringLiteral("rip-") + tag + QStringLiteral("-completed"));
     EXPECT_TRUE(desktop().waitForNoWindow(QStringLiteral("^Ripping In Progress\\.\\.\\.$"), 5000));
 
-    // Exactly the checked track, in the chosen format.
+    // Exactly the checked track, in the chosen format, and the job's log naming it as ripped.
     const QDir folder(home().ripFolder());
-    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{QString::fromLatin1(c.file)});
+    QStringList expectedFiles{QString::fromLatin1(c.file), QStringLiteral("Rip log.txt")};
+    expectedFiles.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), expectedFiles);
+    {
+        QFile log(folder.filePath(QStringLiteral("Rip log.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral(": ") + QString::fromLatin1(c.file) + QStringLiteral("\r\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("  Result: ripped\r\n"))) << text.toStdString();
+    }
     const QString path = folder.filePath(QString::fromLatin1(c.file));
     ASSERT_TRUE(QFile::exists(path));
     if (*c.codec == '\0') {

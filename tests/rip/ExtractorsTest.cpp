@@ -363,7 +363,7 @@ TEST_F(ExtractorsTest, AFullDiskFailsEveryFlacTrackAndLeavesNoFile)
                   QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"))
             << "track " << track + 1;
     EXPECT_EQ(completion(), QStringLiteral("0 Tracks have been Ripped to ") + small);
-    EXPECT_EQ(QDir(small).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
+    EXPECT_EQ(QDir(small).entryList({QStringLiteral("*.flac")}, QDir::Files), QStringList{});
 }
 
 // --- WMA ---------------------------------------------------------------------------------------------

@@ -42,7 +42,9 @@ TEST_F(RipJobTest, RipsTheCheckedRowsToFilesNamedAfterTheirTracks)
     EXPECT_EQ(labels, (QStringList{"Ripping Track Number:2", "Ripping Track Number:11"}));
     EXPECT_EQ(sizeOf("TRACK2.WAV"), kTrackBytes + 44);
     EXPECT_EQ(sizeOf("TRACK11.WAV"), kTrackBytes + 44);
-    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files).size(), 2);
+    // The two tracks and the job's log, nothing else.
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Rip log.txt", "TRACK11.WAV", "TRACK2.WAV"}));
     EXPECT_EQ(completion(), ripped(2));
     EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Ripping Completed"));
     EXPECT_EQ(boxes.shown.back().icon, platform::MessageIcon::Information);
@@ -78,7 +80,8 @@ TEST_P(RipFormatTest, CallsTheFormatsExtractorWithItsArguments)
         expected.replace(dir, 5, output.path().toStdString());
     EXPECT_THAT(audio.calls, ::testing::Contains(HasSubstr(expected)));
     if (*GetParam().file != '\0') {
-        EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(GetParam().file)});
+        EXPECT_EQ(QDir(output.path()).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("Rip log.txt"), QString::fromLatin1(GetParam().file)}));
     }
     EXPECT_EQ(completion(), ripped(1));
 }

@@ -112,6 +112,21 @@ public:
     // The routine that runs, on the notification thread, once the sound device has failed for good
     // while playing; the playing streams have been stopped by then. Empty for none.
     virtual void setDeviceLostHandler(DeviceLostHandler handler) = 0;
+    // The table of contents of the disc in `drive` and what holds it (a physical drive, an image,
+    // an image in a simulated drive). 0 on failure: kErrDevice for no such drive, kErrNoCd for no
+    // readable disc, kErrIllegalParam for a null `toc`. Does not wait for the disc: the table was
+    // read when the disc came in.
+    virtual BOOL cdGetToc(DWORD drive, CdToc* toc) = 0;
+    // What reading CD stream `handle` has met so far: its read mode and the sectors it had to re-read
+    // or correct and those it skipped. The sectors are counted on the stream's reader thread as it
+    // reads ahead, so the counts grow while the stream is read; once the last block has been taken
+    // they are final. The report of a stream stays available after the stream is freed (by
+    // streamFree, by channelStop of an auto-free stream, or by the library at its end), for the
+    // kKeptReadReports most recently freed streams (handles are never used twice), so that a caller
+    // can ask once the track is done. 0 with kErrHandle for a handle never seen or long forgotten,
+    // kErrIllegalParam for a null `report`.
+    virtual BOOL channelGetReadReport(HSTREAM handle, ReadReport* report) = 0;
+    static constexpr int kKeptReadReports = 64;
 };
 
 // The implementation currently behind the BASS_* operations. Never null: until one is installed a

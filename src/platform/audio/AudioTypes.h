@@ -131,4 +131,43 @@ struct EncoderCommand {
     std::vector<std::string> arguments; // argv[1..]
 };
 
+// --- What this program adds -------------------------------------------------------------------
+
+// What holds the disc of a drive (AudioLibrary::cdGetToc).
+enum CdDriveKind : DWORD {
+    kDrivePhysical = 0, // a drive of the machine
+    kDriveImage = 1, // a disc image read as a file
+    kDriveSimulatedImage = 2, // a disc image in a simulated drive (its NAME.drive.json side file)
+};
+
+// One track of a disc's table of contents. Sectors are logical block addresses: 0 is MSF 00:02:00,
+// 75 sectors a second, 2,352 bytes each.
+struct CdTocTrack {
+    DWORD firstSector = 0;
+    bool audio = true;
+};
+
+// The table of contents of the disc in a drive: tracks in disc order (track n at index n - 1).
+struct CdToc {
+    CdDriveKind kind = kDrivePhysical;
+    std::vector<CdTocTrack> tracks;
+    DWORD leadOut = 0; // the first sector after the last track
+};
+
+// How a CD stream reads its sectors (AudioLibrary::channelGetReadReport).
+enum CdReadMode : DWORD {
+    kReadSecure = 0, // a drive or a simulated drive: full paranoia with verification and re-reads
+    kReadImageOnce = 1, // a plain image file: read once, without verification
+    kReadListening = 2, // playback: plain reads, an unreadable sector is heard as silence
+};
+
+// What reading a CD stream has met so far. Counts are sectors of the track (2,352 bytes).
+struct ReadReport {
+    CdReadMode mode = kReadSecure;
+    QWORD reReadSectors = 0; // needed re-reading or correction: a failed or short drive read while
+                             // the sector was loaded, or a fix-up by paranoia (jitter, dropped or
+                             // duplicated bytes, repair, scratch, read error)
+    QWORD skippedSectors = 0; // could not be read: paranoia gave up, or (listening) heard as silence
+};
+
 } // namespace bass

@@ -54,6 +54,8 @@ public:
     BOOL encodeStop(HSTREAM) override { return fail(kErrHandle); }
     void setWaitHook(WaitHook) override { }
     void setDeviceLostHandler(DeviceLostHandler) override { }
+    BOOL cdGetToc(DWORD, CdToc*) override { return fail(kErrDevice); }
+    BOOL channelGetReadReport(HSTREAM, ReadReport*) override { return fail(kErrHandle); }
 
 private:
     // Records the failure code and answers 0.

@@ -214,4 +214,14 @@ void SetDeviceLostHandler(DeviceLostHandler handler)
     currentAudioLibrary().setDeviceLostHandler(std::move(handler));
 }
 
+BOOL BASS_CD_GetTOC(DWORD drive, CdToc* toc)
+{
+    return currentAudioLibrary().cdGetToc(drive, toc);
+}
+
+BOOL BASS_ChannelGetReadReport(HSTREAM handle, ReadReport* report)
+{
+    return currentAudioLibrary().channelGetReadReport(handle, report);
+}
+
 } // namespace bass

@@ -50,5 +50,7 @@ BOOL BASS_Encode_Stop(HSTREAM handle);
 // This program's additions (see AudioLibrary.h).
 void SetReadWaitHook(WaitHook hook);
 void SetDeviceLostHandler(DeviceLostHandler handler);
+BOOL BASS_CD_GetTOC(DWORD drive, CdToc* toc);
+BOOL BASS_ChannelGetReadReport(HSTREAM handle, ReadReport* report);
 
 } // namespace bass

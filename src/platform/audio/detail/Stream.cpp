@@ -27,6 +27,7 @@ Stream::Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::Tra
     , drive_(drive)
     , flags_(flags)
     , length_(reader->length())
+    , readCounters_(reader->counters())
     , readAhead_(std::make_shared<ReadAhead>(std::move(reader),
                                              (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
                                              (flags & kFlagDecode) ? 0 : kPlayHistoryBytes))

@@ -63,6 +63,8 @@ public:
     bool isDecoding() const { return (flags_ & kFlagDecode) != 0; }
     bool autoFree() const { return (flags_ & kFlagAutoFree) != 0; }
     std::uint64_t length() const { return length_; }
+    // The reader's counts of re-read and skipped sectors (updated by the reader thread; atomic).
+    const std::shared_ptr<const cd::ReadCounters>& readCounters() const { return readCounters_; }
 
     // Set once the stream has freed itself (auto-free after its end); the library then forgets it.
     bool gone() const { return gone_; }
@@ -141,6 +143,7 @@ private:
     const DWORD drive_;
     const DWORD flags_;
     const std::uint64_t length_;
+    const std::shared_ptr<const cd::ReadCounters> readCounters_; // before readAhead_, which takes the reader
     std::atomic<bool> gone_{false};
     const std::shared_ptr<ReadAhead> readAhead_;
 

@@ -177,6 +177,9 @@ void SystemAudioLibrary::release(Stream& stream)
     if (player_)
         player_->remove(&stream);
     stream.markGone();
+    freedCounters_.emplace_back(stream.handle(), stream.readCounters());
+    while (freedCounters_.size() > std::size_t(kKeptReadReports))
+        freedCounters_.pop_front();
     stream.readAhead()->requestStop();
     retired_.push_back(stream.readAhead());
     // A stream stopped or freed under its encoder ends it (the lock is held: no wait hook, at most

@@ -261,4 +261,23 @@ BOOL SystemAudioLibrary::channelGetInfo(HSTREAM handle, ChannelInfo* info)
     return succeed();
 }
 
+BOOL SystemAudioLibrary::channelGetReadReport(HSTREAM handle, ReadReport* report)
+{
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<const cd::ReadCounters> counters;
+    if (auto it = streams_.find(handle); it != streams_.end())
+        counters = it->second->readCounters();
+    for (const auto& [freed, kept] : freedCounters_)
+        if (!counters && freed == handle)
+            counters = kept;
+    if (!counters)
+        return fail(kErrHandle);
+    if (!report)
+        return fail(kErrIllegalParam);
+    report->mode = counters->mode;
+    report->reReadSectors = counters->reRead.load();
+    report->skippedSectors = counters->skipped.load();
+    return succeed();
+}
+
 } // namespace bass

@@ -141,4 +141,24 @@ HSTREAM SystemAudioLibrary::cdStreamCreate(DWORD drive, DWORD track, DWORD flags
     return succeed(), handle;
 }
 
+BOOL SystemAudioLibrary::cdGetToc(DWORD drive, CdToc* toc)
+{
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<cd::Disc> disc = discIn(drive);
+    if (!disc)
+        return 0;
+    if (!toc)
+        return fail(kErrIllegalParam);
+    CdToc filled;
+    filled.kind = !disc->isImage()      ? kDrivePhysical
+        : disc->simulation() != nullptr ? kDriveSimulatedImage
+                                        : kDriveImage;
+    for (const cd::TrackEntry& track : disc->tracks()) {
+        filled.tracks.push_back({DWORD(track.firstSector), track.audio});
+        filled.leadOut = DWORD(track.firstSector) + track.sectors;
+    }
+    *toc = std::move(filled);
+    return succeed();
+}
+
 } // namespace bass

@@ -27,6 +27,7 @@
 #include "platform/audio/detail/WmaEncoder.h"
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,8 @@ public:
 
     void setWaitHook(WaitHook hook) override;
     void setDeviceLostHandler(DeviceLostHandler handler) override;
+    BOOL cdGetToc(DWORD drive, CdToc* toc) override;
+    BOOL channelGetReadReport(HSTREAM handle, ReadReport* report) override;
 
 private:
     // Record the outcome of a call for errorGetCode(); they answer 0 and 1.
@@ -132,6 +135,8 @@ private:
     std::unique_ptr<Player> player_;
     std::map<HSTREAM, std::shared_ptr<Stream>> streams_;
     std::vector<std::shared_ptr<ReadAhead>> retired_;
+    // The read counts of the most recently freed streams, oldest first (kKeptReadReports at most).
+    std::deque<std::pair<HSTREAM, std::shared_ptr<const cd::ReadCounters>>> freedCounters_;
     std::mutex hooksMutex_;
     WaitHook waitHook_;
     DeviceLostHandler deviceLost_;

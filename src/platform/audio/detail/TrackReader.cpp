@@ -10,14 +10,25 @@ namespace bass::cd {
 namespace {
 
 // paranoia reports through plain callbacks without a context: the reader reading on this thread
-// is kept here while paranoia runs, and it records that paranoia gave up on a sector (a skip).
+// is kept here while paranoia runs, and it records that paranoia gave up on a sector (a skip) or
+// had to correct what it read (a fix-up: the sector counts as re-read).
 thread_local TrackReader* activeReader = nullptr;
 thread_local bool readErrorSeen = false;
+thread_local bool fixupSeen = false;
 
 void paranoiaCallback(long, paranoia_cb_mode_t mode)
 {
-    if (mode == PARANOIA_CB_SKIP)
-        readErrorSeen = true;
+    switch (mode) {
+    case PARANOIA_CB_SKIP: readErrorSeen = true; break;
+    case PARANOIA_CB_FIXUP_EDGE:
+    case PARANOIA_CB_FIXUP_ATOM:
+    case PARANOIA_CB_FIXUP_DROPPED:
+    case PARANOIA_CB_FIXUP_DUPED:
+    case PARANOIA_CB_REPAIR:
+    case PARANOIA_CB_SCRATCH:
+    case PARANOIA_CB_READERR: fixupSeen = true; break;
+    default: break;
+    }
 }
 
 long hookedRead(cdrom_drive_t*, void* buffer, lsn_t first, long count)
@@ -82,6 +93,10 @@ std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::
     // image it doubles the decoding. Images are read once, through paranoia all the same, and any
     // read that fails fails the sector. A drive, or an image in a simulated drive, is verified.
     reader->verified_ = !disc->isImage() || disc->simulation() != nullptr;
+    reader->counters_ = std::make_shared<ReadCounters>(mode == ReadMode::Listening ? kReadListening
+                                                           : reader->verified_     ? kReadSecure
+                                                                                   : kReadImageOnce);
+    reader->sharedCounters_ = reader->counters_;
     cdio_paranoia_modeset(reader->paranoia_.get(),
                           reader->verified_ ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP : PARANOIA_MODE_DISABLE);
     reader->disc_ = std::move(disc);
@@ -124,6 +139,10 @@ long TrackReader::readSectors(void* buffer, lsn_t first, long count)
         --failedReadsLeft_;
         if (buffer)
             readFailed_ = true;
+        // paranoia also reads far from the track to empty the drive's cache; such a read may fail
+        // (past the disc's end) without anything being wrong with the track's sectors.
+        if (buffer && first < track_.firstSector + lsn_t(track_.sectors) && first + count > track_.firstSector)
+            anyShortRead_ = true;
     }
     return got;
 }
@@ -148,8 +167,10 @@ bool TrackReader::loadSector(std::uint64_t sectorIndex)
     if (sectorIndex != nextParanoiaSector_)
         cdio_paranoia_seek(paranoia_.get(), int32_t(track_.firstSector + lsn_t(sectorIndex)), SEEK_SET);
     readErrorSeen = false;
+    fixupSeen = false;
     budgetSpent_ = false;
     readFailed_ = false;
+    anyShortRead_ = false;
     readsLeft_ = kReadsPerSector;
     failedReadsLeft_ = kSecureFailedReads;
     const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, kSecureRetries);
@@ -157,11 +178,23 @@ bool TrackReader::loadSector(std::uint64_t sectorIndex)
     if (disc_->removed() || !data || readErrorSeen || budgetSpent_ || (readFailed_ && !verified_)) {
         nextParanoiaSector_ = UINT64_MAX;
         loadedSector_ = UINT64_MAX;
+        if (!disc_->removed())
+            countSkipped(sectorIndex);
         return false;
     }
+    if (anyShortRead_ || fixupSeen)
+        ++counters_->reRead;
     std::memcpy(sector_, data, kSectorBytes);
     loadedSector_ = sectorIndex;
     return true;
+}
+
+void TrackReader::countSkipped(std::uint64_t sectorIndex)
+{
+    if (sectorIndex == lastSkipped_)
+        return;
+    lastSkipped_ = sectorIndex;
+    ++counters_->skipped;
 }
 
 bool TrackReader::loadSectorForListening(std::uint64_t sectorIndex)
@@ -170,6 +203,8 @@ bool TrackReader::loadSectorForListening(std::uint64_t sectorIndex)
     const lsn_t sector = track_.firstSector + lsn_t(sectorIndex);
     for (int attempt = 0; attempt < kListeningAttempts; ++attempt) {
         if (readThrough(sector_, sector, 1) == 1) {
+            if (attempt > 0)
+                ++counters_->reRead;
             loadedSector_ = sectorIndex;
             return true;
         }
@@ -178,6 +213,7 @@ bool TrackReader::loadSectorForListening(std::uint64_t sectorIndex)
     }
     std::memset(sector_, 0, kSectorBytes);
     ++concealed_;
+    countSkipped(sectorIndex);
     loadedSector_ = sectorIndex;
     return true;
 }

@@ -22,12 +22,28 @@
 #include "platform/audio/detail/CdioHandles.h"
 #include "platform/audio/detail/Disc.h"
 
+#include "platform/audio/AudioTypes.h"
+
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 namespace bass::cd {
 
 enum class ReadMode { Secure, Listening };
+
+// What a reader met, counted by the thread that reads and read by any thread (the stream's
+// caller asks while the reader thread still counts). Shared: the library keeps it after the
+// stream and its reader are gone. Counts are sectors of the track.
+struct ReadCounters {
+    explicit ReadCounters(CdReadMode readMode)
+        : mode(readMode)
+    {
+    }
+    const CdReadMode mode;
+    std::atomic<std::uint64_t> reRead{0}; // loaded after a failed or short read or a paranoia fix-up
+    std::atomic<std::uint64_t> skipped{0}; // unreadable: paranoia gave up, or heard as silence
+};
 
 class TrackReader {
 public:
@@ -45,6 +61,8 @@ public:
     bool discRemoved() const { return disc_->removed(); }
     // Sectors that could not be read and were delivered as silence (listening only).
     std::uint64_t concealedSectors() const { return concealed_; }
+    // The counts of re-read and skipped sectors, and the way this reader reads. Never null.
+    const std::shared_ptr<const ReadCounters>& counters() const { return sharedCounters_; }
 
     // Moves to byte `position` (clamped to the length); a failed reader tries again from there.
     void seek(std::uint64_t position);
@@ -59,6 +77,7 @@ private:
     TrackReader() = default;
     bool loadSector(std::uint64_t sectorIndex);
     bool loadSectorForListening(std::uint64_t sectorIndex);
+    void countSkipped(std::uint64_t sectorIndex);
     long readBelow(void* buffer, lsn_t first, long count);
     long readThrough(void* buffer, lsn_t first, long count);
 
@@ -78,6 +97,10 @@ private:
     int readsLeft_ = 0;
     int failedReadsLeft_ = 0;
     bool readFailed_ = false; // a read for the sector being loaded came back short
+    bool anyShortRead_ = false; // any drive read while the sector was loaded came back short
+    std::uint64_t lastSkipped_ = UINT64_MAX; // a sector that fails again is not counted twice
+    std::shared_ptr<ReadCounters> counters_;
+    std::shared_ptr<const ReadCounters> sharedCounters_;
     bool verified_ = true; // false for an image file: read once, without paranoia's comparisons
     bool budgetSpent_ = false;
     bool failed_ = false;

@@ -1,0 +1,75 @@
+#include "rip/RipJobLog.h"
+
+#include "platform/audio/modBass.h"
+#include "rip/ErrorLog.h"
+#include "rip/RipNaming.h"
+
+#include <QFileInfo>
+
+namespace rip {
+
+QString trackFileName(const RipPlan& plan, int track)
+{
+    const TrackStep step = stepFor(plan, track);
+    const QString stem = QStringLiteral("TRACK") + QString::number(track + 1);
+    switch (step.extractor) {
+    case Extractor::Wav: return stem + QStringLiteral(".WAV");
+    case Extractor::Wma: return stem + QStringLiteral(".WMA");
+    case Extractor::Flac:
+    case Extractor::CommandLine: return QFileInfo(step.outFile).fileName();
+    case Extractor::None: break;
+    }
+    return stem;
+}
+
+RipJobLog::RipJobLog(const RipPlan& plan, int drive, Extractors& extractors)
+    : plan_(plan)
+    , drive_(drive)
+    , extractors_(extractors)
+    , log_(plan.folder)
+    , disc_(describeDisc(drive))
+{
+    log_.begin(disc_, QDateTime::currentDateTime());
+    noteFailure();
+}
+
+RipJobLog::~RipJobLog()
+{
+    extractors_.auditInto(nullptr);
+}
+
+void RipJobLog::startTrack(int track)
+{
+    audit_ = auditFor(disc_, track, bass::BASS_CD_GetTrackLength(bass::DWORD(drive_), bass::DWORD(track)));
+    extractors_.auditInto(&audit_);
+}
+
+void RipJobLog::finishTrack(int track, const TrackResult& result)
+{
+    extractors_.auditInto(nullptr);
+    RipLogTrack entry;
+    entry.number = track + 1;
+    entry.file = trackFileName(plan_, track);
+    entry.outcome = result.completed ? TrackOutcome::Ripped
+        : result.cancelled           ? TrackOutcome::Cancelled
+                                     : TrackOutcome::Failed;
+    entry.reason = result.reason.isEmpty() ? QStringLiteral("the track could not be ripped") : result.reason;
+    log_.addTrack(entry, audit_);
+    noteFailure();
+}
+
+void RipJobLog::finish(bool stopped)
+{
+    log_.end(stopped);
+    noteFailure();
+}
+
+void RipJobLog::noteFailure()
+{
+    if (!log_.failed() || failureNoted_)
+        return;
+    failureNoted_ = true;
+    appendErrorLogText(extractors_.programFolder(), QStringLiteral("The rip log could not be written: ") + log_.path());
+}
+
+} // namespace rip

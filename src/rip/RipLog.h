@@ -1,0 +1,92 @@
+#pragma once
+// Rip log.txt: what a rip job read and how each track came out, so that a user can show afterwards
+// that a track was read cleanly. Each job appends one section to the file in the output folder (an
+// existing log is never truncated): the program's version, the date, the drive and its kind, the
+// read mode, the disc's table of contents, its MusicBrainz disc ID and submission link, then one
+// entry per checked track as the job reaches it (its file, CRC32 and AccurateRip v1 and v2 of the
+// audio, the sectors re-read and skipped, the result), then a closing line. UTF-8, CR LF line ends.
+//
+// Checksums are given for ripped tracks only: of a failed or cancelled track only part was read.
+// Tracks the job never reached after Stop have no entry; the closing line says the job was stopped.
+//
+// Every piece is written (opened, appended, closed) as soon as it is known, so a crash keeps what
+// was logged. A log that cannot be written never fails the rip: writing stops for the job and
+// failed() tells the caller, which notes it once in Errors.log. User-interface thread.
+
+#include "platform/audio/AudioTypes.h"
+#include "rip/Checksums.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace rip {
+
+// The disc of the job as the library describes it when the job starts.
+struct RipLogDisc {
+    QString drive; // the drive's description
+    std::optional<bass::CdToc> toc; // none when the library could not tell (no disc)
+    QString tocProblem; // why there is no table of contents
+    QString discId; // empty when there is none
+    QString submissionUrl;
+    QString discIdProblem; // why there is no disc ID
+};
+
+// What the log learns of one track while it is extracted: the extractor feeds the checksums with
+// every block it reads, and the read report is asked of the track's stream once it is done.
+struct TrackAudit {
+    TrackChecksums checksums;
+    std::optional<bass::ReadReport> report;
+};
+
+enum class TrackOutcome { Ripped, Failed, Cancelled };
+
+struct RipLogTrack {
+    int number = 0; // the disc's track number, from 1
+    QString file; // the file's name, without its folder
+    TrackOutcome outcome = TrackOutcome::Failed;
+    QString reason; // Failed: what the user was told, or the Errors.log reason
+};
+
+// The texts of the log (pure).
+QString ripLogHeader(const RipLogDisc& disc, const QDateTime& when);
+QString ripLogTrackEntry(const RipLogTrack& track, const TrackAudit& audit);
+QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped);
+// "secure with verification", "image read once without verification", "listening".
+QString readModeText(bass::CdReadMode mode);
+QString driveKindText(bass::CdDriveKind kind);
+
+// Reads the description, table of contents and disc ID of `drive` from the audio library.
+RipLogDisc describeDisc(int drive);
+
+// Whether a track is the disc's first or last audio track, and its length, for its checksums.
+TrackAudit auditFor(const RipLogDisc& disc, int track, int trackBytes);
+
+class RipLog {
+public:
+    static constexpr const char* kFileName = "Rip log.txt";
+
+    // The log of a job ripping into `folder`.
+    explicit RipLog(const QString& folder);
+
+    const QString& path() const { return path_; }
+    // False once a write failed; nothing more is written for this job.
+    bool failed() const { return failed_; }
+
+    // Starts the job's section.
+    void begin(const RipLogDisc& disc, const QDateTime& when);
+    void addTrack(const RipLogTrack& track, const TrackAudit& audit);
+    // Ends the section with the counts of the tracks added.
+    void end(bool stopped);
+
+private:
+    void append(const QString& text);
+
+    QString path_;
+    bool failed_ = false;
+    int ripped_ = 0;
+    int failedTracks_ = 0;
+    int cancelled_ = 0;
+};
+
+} // namespace rip
