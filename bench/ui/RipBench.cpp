@@ -7,7 +7,7 @@
 //                                                 versus  cd-paranoia -B -d image.cue, then flac -5 on its files
 // Each run is a child process; wall time, x real time, CPU and peak memory are printed.
 //
-// Usage: tamberlyn-rip-bench [minutes] (default 74)
+// Usage: tamberlyn-rip-bench [minutes] [formats] (default 74 and "wav,mp3,flac")
 
 #include "BenchSupport.h"
 #include "app/frmMain.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -55,7 +56,7 @@ int ripWithTamberlyn(const std::filesystem::path& image, const std::filesystem::
 
 void report(const char* what, const bench::ChildResult& run, double audioSeconds)
 {
-    std::printf("  %-44s %7.1f s, %6.1fx real time, CPU %6.1f s, peak RSS %6ld KB, exit %d\n", what, run.wallSeconds,
+    std::printf("  %-44s %7.2f s, %6.1fx real time, CPU %6.1f s, peak RSS %6ld KB, exit %d\n", what, run.wallSeconds,
                 audioSeconds / run.wallSeconds, run.cpuSeconds, run.peakResidentKb, run.exitStatus);
 }
 
@@ -64,6 +65,8 @@ void report(const char* what, const bench::ChildResult& run, double audioSeconds
 int main(int argc, char** argv)
 {
     const std::size_t minutes = argc > 1 ? std::size_t(std::atoi(argv[1])) : 74;
+    const std::string formats = argc > 2 ? argv[2] : "wav,mp3,flac";
+    const auto wanted = [&](const char* format) { return formats.find(format) != std::string::npos; };
     const double audioSeconds = double(minutes) * 60.0;
     char pattern[] = "/tmp/tamberlyn-rip-bench-XXXXXX";
     if (!mkdtemp(pattern))
@@ -90,30 +93,34 @@ int main(int argc, char** argv)
     };
 
     std::printf("Rips of a %zu-minute image in %zu tracks\n", minutes, kTracks);
-    const auto ourWav = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("wav"), 1); });
-    const auto peerWav = bench::runProgram(fresh("peer-wav").string(), {"cd-paranoia", "-B", "-q", "-d", cue});
-    report("Tamberlyn WAV rip", ourWav, audioSeconds);
-    report("cd-paranoia -B -d image.cue", peerWav, audioSeconds);
-    std::printf("  WAV speed ratio Tamberlyn / cd-paranoia: %.2f\n\n", peerWav.wallSeconds / ourWav.wallSeconds);
-
-    const auto ourMp3 = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("mp3"), 0); });
-    std::string pipeline;
-    for (std::size_t t = 1; t <= kTracks; ++t)
-        pipeline += "cd-paranoia -q -d '" + cue + "' " + std::to_string(t) + " - | lame --quiet -b 128 - TRACK"
-            + std::to_string(t) + ".mp3 && ";
-    pipeline += "true";
-    const auto peerMp3 = bench::runProgram(fresh("peer-mp3").string(), {"sh", "-c", pipeline});
-    report("Tamberlyn iPod Default rip (lame)", ourMp3, audioSeconds);
-    report("cd-paranoia | lame -b 128", peerMp3, audioSeconds);
-    std::printf("  MP3 speed ratio Tamberlyn / peer: %.2f\n\n", peerMp3.wallSeconds / ourMp3.wallSeconds);
-
-    const auto ourFlac = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("flac"), kFlacFormat); });
-    const auto peerFlac = bench::runProgram(
-        fresh("peer-flac").string(),
-        {"sh", "-c", "cd-paranoia -B -q -d \"$0\" && flac --silent -5 --delete-input-file track*.wav", cue});
-    report("Tamberlyn FLAC rip, level 5", ourFlac, audioSeconds);
-    report("cd-paranoia -B, then flac -5", peerFlac, audioSeconds);
-    std::printf("  FLAC speed ratio Tamberlyn / peer: %.2f\n", peerFlac.wallSeconds / ourFlac.wallSeconds);
+    if (wanted("wav")) {
+        const auto ourWav = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("wav"), 1); });
+        const auto peerWav = bench::runProgram(fresh("peer-wav").string(), {"cd-paranoia", "-B", "-q", "-d", cue});
+        report("Tamberlyn WAV rip", ourWav, audioSeconds);
+        report("cd-paranoia -B -d image.cue", peerWav, audioSeconds);
+        std::printf("  WAV speed ratio Tamberlyn / cd-paranoia: %.2f\n\n", peerWav.wallSeconds / ourWav.wallSeconds);
+    }
+    if (wanted("mp3")) {
+        const auto ourMp3 = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("mp3"), 0); });
+        std::string pipeline;
+        for (std::size_t t = 1; t <= kTracks; ++t)
+            pipeline += "cd-paranoia -q -d '" + cue + "' " + std::to_string(t) + " - | lame --quiet -b 128 - TRACK"
+                + std::to_string(t) + ".mp3 && ";
+        pipeline += "true";
+        const auto peerMp3 = bench::runProgram(fresh("peer-mp3").string(), {"sh", "-c", pipeline});
+        report("Tamberlyn iPod Default rip (lame)", ourMp3, audioSeconds);
+        report("cd-paranoia | lame -b 128", peerMp3, audioSeconds);
+        std::printf("  MP3 speed ratio Tamberlyn / peer: %.2f\n\n", peerMp3.wallSeconds / ourMp3.wallSeconds);
+    }
+    if (wanted("flac")) {
+        const auto ourFlac = bench::runInChild([&] { return ripWithTamberlyn(image, fresh("flac"), kFlacFormat); });
+        const auto peerFlac = bench::runProgram(
+            fresh("peer-flac").string(),
+            {"sh", "-c", "cd-paranoia -B -q -d \"$0\" && flac --silent -5 --delete-input-file track*.wav", cue});
+        report("Tamberlyn FLAC rip, level 5", ourFlac, audioSeconds);
+        report("cd-paranoia -B, then flac -5", peerFlac, audioSeconds);
+        std::printf("  FLAC speed ratio Tamberlyn / peer: %.2f\n", peerFlac.wallSeconds / ourFlac.wallSeconds);
+    }
 
     std::filesystem::remove_all(root);
     return 0;

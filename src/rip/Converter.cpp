@@ -79,7 +79,7 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
             failure.note(!stopSent);
             break;
         }
-        checksum(buffer.data(), delivered);
+        checksum(buffer, delivered);
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
             cancelled = true;

@@ -26,6 +26,7 @@ TrackResult Extractors::extract(int track, const RipPlan& plan)
         break;
     case Extractor::None: break;
     }
+    checksumWorker_.finish(); // the audit's checksums are whole from here on
     const bool encoded = step.extractor == Extractor::Flac || step.extractor == Extractor::CommandLine;
     if (result.completed && encoded)
         tagFile(step.outFile, plan, track);

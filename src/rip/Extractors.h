@@ -10,6 +10,7 @@
 // (FlacExtractor.cpp) or, through BASS_Encode_Start, the standard input of lame or oggenc
 // (Converter.cpp).
 
+#include "rip/ChecksumWorker.h"
 #include "rip/RipLog.h"
 #include "rip/RipPlan.h"
 #include "rip/TrackResult.h"
@@ -17,6 +18,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 namespace rip {
 
@@ -32,7 +34,11 @@ public:
     TrackResult extract(int track, const RipPlan& plan);
     // The audit of the tracks extracted from now on (null: none). Borrowed; the rip job sets it
     // around each extract().
-    void auditInto(TrackAudit* audit) { audit_ = audit; }
+    void auditInto(TrackAudit* audit)
+    {
+        checksumWorker_.finish(); // nothing is summed into an audit that is let go
+        audit_ = audit;
+    }
     const QString& programFolder() const { return programFolder_; }
 
     TrackResult ExtractAudioTrackToWav(int lTrack, const RipPlan& plan);
@@ -49,14 +55,16 @@ private:
     // Writes the tags of a completed file of disc track `track`.
     void tagFile(const QString& file, const RipPlan& plan, int track);
 
-    // Every extractor calls this once per block, with the PCM the block's BASS_ChannelGetData
-    // delivered, in the order read: it feeds the audit's checksums (nothing without an audit).
-    void checksum(const void* pcm, int bytes)
+    // Every extractor calls this once per block, with the buffer whose first `bytes` the block's
+    // BASS_ChannelGetData delivered, in the order read: they feed the audit's checksums (nothing
+    // without an audit). The buffer may come back as another one of the same size.
+    void checksum(std::vector<char>& buffer, int bytes)
     {
         if (audit_ && bytes > 0)
-            audit_->checksums.feed(pcm, std::size_t(bytes));
+            checksumWorker_.feed(audit_->checksums, buffer, std::size_t(bytes));
     }
 
+    ChecksumWorker checksumWorker_; // sums the checksums beside the extractor
     TrackAudit* audit_ = nullptr;
     shared::AppState& state_;
     QWidget& window_;

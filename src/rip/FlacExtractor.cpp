@@ -72,7 +72,7 @@ TrackResult Extractors::ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan)
             failure = encoderError(encoder, path);
             break;
         }
-        checksum(buffer.data(), delivered);
+        checksum(buffer, delivered);
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
             cancelled = true;

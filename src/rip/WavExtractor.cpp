@@ -94,7 +94,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
             break;
         }
         written += std::uint32_t(delivered);
-        checksum(buffer.data(), delivered);
+        checksum(buffer, delivered);
         position = std::uint32_t(bass::BASS_ChannelGetPosition(state_.PlaybackChannel));
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {

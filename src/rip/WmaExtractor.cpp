@@ -73,7 +73,7 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
             completed = false;
             break;
         }
-        checksum(buffer.data(), delivered);
+        checksum(buffer, delivered);
         QCoreApplication::processEvents();
         if (state_.CancelRequested) {
             completed = false;

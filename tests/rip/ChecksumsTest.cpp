@@ -2,9 +2,11 @@
 // and a per-sample AccurateRip loop over the whole track, on generated audio fed in blocks cut at
 // odd byte boundaries (samples straddle blocks), for tracks at every place on a disc.
 #include "rip/Checksums.h"
+#include "rip/ChecksumWorker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -125,6 +127,61 @@ TEST(TrackChecksumsFixedValuesTest, CrcOfTheStandardCheckTextAndAccurateRipOfKno
     skipped.feed(samples, sizeof samples);
     EXPECT_EQ(skipped.accurateRipV1(), 0u);
     EXPECT_EQ(skipped.accurateRipV2(), 0u);
+}
+
+// The worker sums on its own thread what it is handed: two tracks fed in turn, in blocks of uneven
+// sizes (buffers of two capacities), give the sums of a direct computation once finished, and
+// every buffer comes back with its size. More blocks are fed than the worker holds at once.
+TEST(ChecksumWorkerTest, SumsEveryBlockHandedOverAsADirectComputationDoes)
+{
+    const std::vector<std::uint8_t> first = generatedAudio(300000, 3);
+    const std::vector<std::uint8_t> second = generatedAudio(200001, 4);
+    rip::TrackChecksums firstSums(first.size(), true, false);
+    rip::TrackChecksums secondSums(second.size(), false, true);
+    {
+        rip::ChecksumWorker worker;
+        std::vector<char> small(20000);
+        std::vector<char> large(262144);
+        std::size_t firstAt = 0;
+        std::size_t secondAt = 0;
+        for (std::size_t turn = 0; firstAt < first.size() || secondAt < second.size(); ++turn) {
+            const auto handOver = [&](const std::vector<std::uint8_t>& audio, std::size_t& at,
+                                      rip::TrackChecksums& sums, std::vector<char>& buffer, std::size_t want) {
+                const std::size_t bytes = std::min({want, buffer.size(), audio.size() - at});
+                if (bytes == 0)
+                    return;
+                const std::size_t capacity = buffer.size();
+                std::copy_n(audio.begin() + std::ptrdiff_t(at), bytes, buffer.begin());
+                worker.feed(sums, buffer, bytes);
+                ASSERT_EQ(buffer.size(), capacity);
+                at += bytes;
+            };
+            handOver(first, firstAt, firstSums, small, 19999 + turn % 3);
+            handOver(second, secondAt, secondSums, large, 131071 + turn);
+        }
+        worker.finish();
+        EXPECT_EQ(firstSums.bytesFed(), first.size());
+        EXPECT_EQ(secondSums.bytesFed(), second.size());
+        EXPECT_EQ(firstSums.crc32(), bitwiseCrc32(first));
+        EXPECT_EQ(secondSums.crc32(), bitwiseCrc32(second));
+        const Expected firstExpected = wholeTrackAccurateRip(first, true, false);
+        const Expected secondExpected = wholeTrackAccurateRip(second, false, true);
+        EXPECT_EQ(firstSums.accurateRipV1(), firstExpected.v1);
+        EXPECT_EQ(firstSums.accurateRipV2(), firstExpected.v2);
+        EXPECT_EQ(secondSums.accurateRipV1(), secondExpected.v1);
+        EXPECT_EQ(secondSums.accurateRipV2(), secondExpected.v2);
+    }
+    // A worker let go with blocks still waiting sums them before it ends.
+    rip::TrackChecksums late(first.size(), false, false);
+    {
+        rip::ChecksumWorker worker;
+        for (std::size_t at = 0; at < first.size(); at += 20000) {
+            std::vector<char> block(first.begin() + std::ptrdiff_t(at),
+                                    first.begin() + std::ptrdiff_t(std::min(at + 20000, first.size())));
+            worker.feed(late, block, block.size());
+        }
+    }
+    EXPECT_EQ(late.crc32(), bitwiseCrc32(first));
 }
 
 } // namespace
