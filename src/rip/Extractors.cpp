@@ -1,6 +1,7 @@
 #include "rip/Extractors.h"
 
 #include "platform/audio/modBass.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/tags/TagWriter.h"
 #include "rip/ErrorLog.h"
 
@@ -37,6 +38,17 @@ TrackResult Extractors::extract(int track, const RipPlan& plan)
         && bass::BASS_ChannelGetReadReport(state_.PlaybackChannel, &report))
         audit_->report = report;
     return result;
+}
+
+bool Extractors::openDecodingStream(int track)
+{
+    state_.PlaybackChannel =
+        bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(track), bass::kStreamDecodeAutoFree);
+    if (state_.PlaybackChannel != 0)
+        return true;
+    platform::showMessageBox(
+        {kNoStreamText, platform::kApplicationTitle, platform::MessageIcon::None, platform::MessageButtons::Ok});
+    return false;
 }
 
 void Extractors::tagFile(const QString& file, const RipPlan& plan, int track)

@@ -52,6 +52,12 @@ public:
                           const QString& outfile, bool iscd);
 
 private:
+    // What the box says when a track's decoding stream cannot be created.
+    static inline const QString kNoStreamText = QStringLiteral("Unable to Create CD Stream!");
+    // Creates the decoding stream of disc track `track` (0-based) in state.PlaybackChannel. When it
+    // cannot, shows the kNoStreamText box and returns false.
+    bool openDecodingStream(int track);
+
     // Writes the tags of a completed file of disc track `track`.
     void tagFile(const QString& file, const RipPlan& plan, int track);
 

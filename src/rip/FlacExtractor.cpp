@@ -38,13 +38,8 @@ namespace rip {
 TrackResult Extractors::ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan)
 {
     const DoorLock door = lockDoor(state_.DriveIndex);
-    state_.PlaybackChannel =
-        bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(lTrack), bass::kStreamDecodeAutoFree);
-    if (state_.PlaybackChannel == 0) {
-        platform::showMessageBox({QStringLiteral("Unable to Create CD Stream!"), platform::kApplicationTitle,
-                                  platform::MessageIcon::None, platform::MessageButtons::Ok});
-        return {false, {}, false, QStringLiteral("Unable to Create CD Stream!")};
-    }
+    if (!openDecodingStream(lTrack))
+        return {false, {}, false, kNoStreamText};
     StreamOwner stream(state_.PlaybackChannel);
     const WindowDisabled disabled(&window_);
     const auto fail = [&](const RoutineError& error) {
