@@ -1,6 +1,7 @@
 // The FLAC encoder's owner on its own: PCM handed over in pieces of any size, what it leaves on disk
 // when it is not finished, and what it says when it cannot start.
 #include "platform/flac/FlacEncoder.h"
+#include "platform/tags/TagWriter.h"
 #include "support/FlacFile.h"
 
 #include <QCryptographicHash>
@@ -56,6 +57,30 @@ TEST_F(FlacEncoderTest, PiecesOfAnySizeGiveTheSameAudioAndItsMd5)
     EXPECT_TRUE(flac.pcm == audio);
     EXPECT_EQ(flac.md5.toHex(), QCryptographicHash::hash(audio, QCryptographicHash::Md5).toHex());
     EXPECT_LT(QFile(path("pieces.flac")).size(), audio.size()); // and it is compressed
+}
+
+// The tags written after the rip fit into the room the encoder leaves: the file is not rewritten
+// (a 30 MB track would otherwise be copied once more), and its audio stays whole.
+TEST_F(FlacEncoderTest, LeavesRoomForTheTagsSoTaggingChangesNoSize)
+{
+    const QByteArray audio = testAudio(44100);
+    platform::FlacEncoder encoder;
+    ASSERT_TRUE(encoder.open(path("TRACK1.flac"), 5, 44100)) << encoder.error().toStdString();
+    ASSERT_TRUE(encoder.write(audio.constData(), std::size_t(audio.size())));
+    ASSERT_TRUE(encoder.finish()) << encoder.error().toStdString();
+    const qint64 size = QFile(path("TRACK1.flac")).size();
+
+    platform::FileTags tags;
+    tags.title = QStringLiteral("A title");
+    tags.artist = tags.albumArtist = QStringLiteral("The Tamberlyn Ensemble");
+    tags.album = QStringLiteral("Lanterns and Rivers");
+    tags.trackNumber = 1;
+    tags.trackTotal = 5;
+    ASSERT_EQ(platform::tagLibWriter().writeTags(path("TRACK1.flac"), tags), std::nullopt);
+    EXPECT_EQ(QFile(path("TRACK1.flac")).size(), size);
+    const testing_support::FlacFile flac = testing_support::readFlac(path("TRACK1.flac"));
+    ASSERT_EQ(flac.error, QString());
+    EXPECT_TRUE(flac.pcm == audio);
 }
 
 TEST_F(FlacEncoderTest, AnEncoderThatGoesUnfinishedRemovesItsFile)

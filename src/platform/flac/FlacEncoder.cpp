@@ -3,6 +3,7 @@
 // can be removed again when the track does not complete.
 #include "platform/flac/FlacEncoder.h"
 
+#include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -24,8 +26,18 @@ constexpr std::size_t kFrameBytes = kChannels * kBitsPerSample / 8;
 
 } // namespace
 
+// Room left after STREAMINFO for the tags written once the file is complete: without it, tagging
+// would rewrite the whole file (as the flac program does, 8 KiB).
+constexpr unsigned kPaddingBytes = 8192;
+
+struct MetadataDeleter {
+    void operator()(FLAC__StreamMetadata* block) const { FLAC__metadata_object_delete(block); }
+};
+
 struct FlacEncoder::State {
     FLAC__StreamEncoder* encoder = nullptr; // owned; null when none
+    // The padding block; libFLAC keeps a pointer to it until the encoder is finished or deleted.
+    std::unique_ptr<FLAC__StreamMetadata, MetadataDeleter> padding;
     int file = -1; // owned descriptor; -1 when none
     QByteArray path; // the file's name as the system takes it; empty when no file was made
     bool abandoned = false; // the callbacks refuse to write: the file is being removed
@@ -158,6 +170,12 @@ bool FlacEncoder::open(const QString& path, int level, std::uint64_t totalSample
     FLAC__stream_encoder_set_compression_level(s.encoder, uint32_t(level));
     if (totalSamples > 0)
         FLAC__stream_encoder_set_total_samples_estimate(s.encoder, totalSamples);
+    s.padding.reset(FLAC__metadata_object_new(FLAC__METADATA_TYPE_PADDING));
+    if (s.padding) {
+        s.padding->length = kPaddingBytes;
+        FLAC__StreamMetadata* blocks[] = {s.padding.get()};
+        FLAC__stream_encoder_set_metadata(s.encoder, blocks, 1);
+    }
 
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.contains('\0')) {
