@@ -27,8 +27,9 @@ constexpr std::size_t kFrameBytes = kChannels * kBitsPerSample / 8;
 } // namespace
 
 // Room left after STREAMINFO for the tags written once the file is complete: without it, tagging
-// would rewrite the whole file (as the flac program does, 8 KiB).
-constexpr unsigned kPaddingBytes = 8192;
+// would rewrite the whole file. 4 KiB is the most TagLib leaves in place in a file of any size
+// (more, in a file under 400 KB, it cuts back by rewriting the file).
+constexpr unsigned kPaddingBytes = 4096;
 
 struct MetadataDeleter {
     void operator()(FLAC__StreamMetadata* block) const { FLAC__metadata_object_delete(block); }
