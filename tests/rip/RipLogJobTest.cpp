@@ -103,7 +103,8 @@ TEST_P(RipLogExtractorTest, ChecksumsAreOfTheBytesTheExtractorRead)
 INSTANTIATE_TEST_SUITE_P(Extractors, RipLogExtractorTest,
                          ::testing::Values(ExtractorCase{"Wav", settings::kFormatWav, ".WAV"},
                                            ExtractorCase{"Wma", settings::kFormatWma, ".WMA"},
-                                           ExtractorCase{"Mp3", settings::kFormatMp3, ".mp3"}),
+                                           ExtractorCase{"Mp3", settings::kFormatMp3, ".mp3"},
+                                           ExtractorCase{"Flac", settings::kFormatFlac, ".flac"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RipLogJobTest, ATrackCutShortByStopIsCancelledAndLaterTracksHaveNoEntry)
