@@ -50,6 +50,21 @@ class ExtractorsTest : public testing_support::RipFixture {
 protected:
     void SetUp() override { startWithDisc(10); }
     std::vector<std::string> doorCalls() const { return audio.callsStartingWith("BASS_CD_Door"); }
+    // Rips tracks 1 and 2 in `format` into `folder`, a disk that fills up: each track names the
+    // full disk in its own box, before the completion box.
+    void ripTwoTracksOntoAFullDisk(const QString& folder, int format)
+    {
+        setFolder(folder);
+        selectFormat(format);
+        check({0, 1});
+        runJob();
+        ASSERT_EQ(boxes.shown.size(), 3u);
+        for (int track : {0, 1})
+            EXPECT_EQ(
+                boxes.shown[std::size_t(track)].text,
+                QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"))
+                << "track " << track + 1;
+    }
 };
 
 TEST_F(ExtractorsTest, AWholeTrackGivesItsBytesBehindTheHeader)
@@ -184,15 +199,9 @@ TEST_F(ExtractorsTest, AFullDiskIsNamedForEveryTrackAndFilesWithNothingInThemAre
     const SmallDisk disk(small, 32768); // less than one track: the first fails part-way, the next at once
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    setFolder(small);
-    selectFormat(settings::kFormatWav);
-    check({0, 1});
-    runJob();
-    ASSERT_EQ(boxes.shown.size(), 3u);
-    for (int track : {0, 1})
-        EXPECT_EQ(boxes.shown[std::size_t(track)].text,
-                  QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"))
-            << "track " << track + 1;
+    ripTwoTracksOntoAFullDisk(small, settings::kFormatWav);
+    if (HasFatalFailure())
+        return;
     const WavFile first = readWav(small + QStringLiteral("/TRACK1.WAV"));
     EXPECT_GT(first.dataSize, 0u);
     EXPECT_EQ(first.dataSize, quint32(first.size - 44));
@@ -353,15 +362,9 @@ TEST_F(ExtractorsTest, AFullDiskFailsEveryFlacTrackAndLeavesNoFile)
         const QByteArray block(4096, 'x');
         while (filler.write(block) == block.size()) { }
     }
-    setFolder(small);
-    selectFormat(settings::kFormatFlac);
-    check({0, 1});
-    runJob();
-    ASSERT_EQ(boxes.shown.size(), 3u);
-    for (int track : {0, 1})
-        EXPECT_EQ(boxes.shown[std::size_t(track)].text,
-                  QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #61\r\nDisk full"))
-            << "track " << track + 1;
+    ripTwoTracksOntoAFullDisk(small, settings::kFormatFlac);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(completion(), QStringLiteral("0 Tracks have been Ripped to ") + small);
     EXPECT_EQ(QDir(small).entryList({QStringLiteral("*.flac")}, QDir::Files), QStringList{});
 }
