@@ -2,7 +2,6 @@
 
 #include "platform/audio/modBass.h"
 #include "rip/ErrorLog.h"
-#include "rip/RipNaming.h"
 
 #include <QFileInfo>
 
@@ -10,16 +9,8 @@ namespace rip {
 
 QString trackFileName(const RipPlan& plan, int track)
 {
-    const TrackStep step = stepFor(plan, track);
-    const QString stem = QStringLiteral("TRACK") + QString::number(track + 1);
-    switch (step.extractor) {
-    case Extractor::Wav: return stem + QStringLiteral(".WAV");
-    case Extractor::Wma: return stem + QStringLiteral(".WMA");
-    case Extractor::Flac:
-    case Extractor::CommandLine: return QFileInfo(step.outFile).fileName();
-    case Extractor::None: break;
-    }
-    return stem;
+    const QString file = QFileInfo(stepFor(plan, track).outFile).fileName();
+    return file.isEmpty() ? QStringLiteral("TRACK") + QString::number(track + 1) : file;
 }
 
 RipJobLog::RipJobLog(const RipPlan& plan, int drive, Extractors& extractors)

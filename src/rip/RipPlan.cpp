@@ -18,8 +18,8 @@ TrackStep stepFor(const RipPlan& plan, int track)
 {
     const QString stem = TrackFileStem(plan.folder, track + 1);
     switch (plan.format) {
-    case RipFormat::Wav: return {Extractor::Wav, {}, {}, {}};
-    case RipFormat::Wma: return {Extractor::Wma, {}, {}, {}};
+    case RipFormat::Wav: return {Extractor::Wav, {}, {}, stem + QStringLiteral(".WAV")};
+    case RipFormat::Wma: return {Extractor::Wma, {}, {}, stem + QStringLiteral(".WMA")};
     case RipFormat::Flac: return {Extractor::Flac, {}, {}, stem + QStringLiteral(".flac")};
     case RipFormat::Ipod:
         // The iPod preset: MP3 at a constant 128 kbit/s whatever the MP3 panel says.

@@ -35,7 +35,7 @@ struct TrackStep {
     Extractor extractor = Extractor::None;
     QString encoderKey; // CommandLine only
     QString bitrate; // CommandLine only, kbit/s
-    QString outFile; // CommandLine and Flac: the file the encoder writes
+    QString outFile; // the file the track goes to: folder + "/TRACK<n>" and the format's suffix
 };
 
 // The encoder key of a format with a command-line encoder: iPod is MP3 at a constant rate; empty
