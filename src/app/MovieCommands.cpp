@@ -106,13 +106,17 @@ void rip(frmMain& w)
 }
 
 // Help.chm with the desktop's viewer; where the desktop has none (few Linux desktops do) or it
-// cannot be opened, the same pages as HTML in the web browser.
+// cannot be opened, the same pages as HTML in the web browser. The desktop is asked without
+// waiting: the help opens when it has answered, and the window goes on meanwhile.
 void help(frmMain& w)
 {
-    const QString chm = w.programFolder() + QStringLiteral("/Help.chm");
-    if (platform::hasViewerFor(chm) && platform::openDocument(chm))
-        return;
-    platform::openDocument(w.programFolder() + QStringLiteral("/Help/index.html"));
+    const QString folder = w.programFolder();
+    const QString chm = folder + QStringLiteral("/Help.chm");
+    platform::askViewerFor(chm, [folder, chm](bool hasViewer) {
+        if (hasViewer && platform::openDocument(chm))
+            return;
+        platform::openDocument(folder + QStringLiteral("/Help/index.html"));
+    });
 }
 
 // Saves the settings and says whether every value was stored.

@@ -3,6 +3,7 @@
 #include "platform/movie/MovieControl.h"
 #include "support/MainWindowFixture.h"
 
+#include <QCoreApplication>
 #include <QQmlPropertyMap>
 #include <gmock/gmock.h>
 
@@ -234,6 +235,7 @@ TEST_F(MovieCommandsTest, DoorToggleOpensThenClosesAndRebuildsTheListEachTime)
 TEST_F(MovieCommandsTest, HelpOpensTheHelpFileOfTheProgramFolder)
 {
     send("IDC_FS_Help");
+    QCoreApplication::processEvents(); // the desktop's answer
     EXPECT_EQ(shell.opened, QStringList{programFolder.filePath(QStringLiteral("Help.chm"))});
 }
 
@@ -244,12 +246,14 @@ TEST_F(MovieCommandsTest, HelpFallsBackToTheHtmlPagesWithoutAChmViewer)
     const QString html = programFolder.filePath(QStringLiteral("Help/index.html"));
     shell.viewerSuffixes = {QStringLiteral("html")};
     send("IDC_FS_Help");
+    QCoreApplication::processEvents(); // the desktop's answer
     EXPECT_EQ(shell.opened, QStringList{html});
 
     shell.opened.clear();
     shell.viewerSuffixes = {QStringLiteral("chm"), QStringLiteral("html")};
     shell.accepts = false;
     send("IDC_FS_Help");
+    QCoreApplication::processEvents(); // the desktop's answer
     EXPECT_EQ(shell.opened, (QStringList{chm, html}));
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A desktop shell for tests: records every document it is asked to open.
+// A desktop shell for tests: records every document it is asked to open. Like the desktop's, its
+// answer to "is there a viewer" comes later, from the event loop.
 
 #include "platform/shell/DesktopShell.h"
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 namespace fakes {
 
@@ -26,12 +28,17 @@ public:
         opened.append(path);
         return accepts && hasViewerFor(path);
     }
-    bool hasViewerFor(const QString& path) override
+    void askViewerFor(const QString& path, platform::ViewerAnswer answer) override
+    {
+        QTimer::singleShot(0, [answer = std::move(answer), hasViewer = hasViewerFor(path)] { answer(hasViewer); });
+    }
+
+private:
+    bool hasViewerFor(const QString& path) const
     {
         return viewerSuffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
     }
 
-private:
     platform::DesktopShell* previous_;
 };
 

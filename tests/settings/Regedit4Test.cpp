@@ -170,6 +170,24 @@ void PrintTo(const BrokenCase& c, std::ostream* os)
 
 class Regedit4Broken : public ::testing::TestWithParam<BrokenCase> { };
 
+// A hive whose one key lies `depth` levels below the root.
+QByteArray nestedHive(int depth)
+{
+    QByteArray path = "HKEY_LOCAL_MACHINE";
+    for (int level = 0; level < depth; ++level)
+        path += "\\k";
+    return "REGEDIT4\n[" + path + "]\n\"v\"=\"1\"\n";
+}
+
+TEST(Regedit4, KeysNestedAsDeepAsTheRegistryAllowsRoundTrip)
+{
+    const HiveText parsed = parseRegedit4(nestedHive(512), kRoot);
+    ASSERT_TRUE(parsed.ok()) << parsed.error.toStdString();
+    const QByteArray written = writeRegedit4(parsed.root);
+    EXPECT_EQ(written.count('['), 512); // every key on the way gets its header
+    EXPECT_TRUE(parseRegedit4(written, kRoot).ok());
+}
+
 TEST_P(Regedit4Broken, IsRefusedWithItsLine)
 {
     const HiveText parsed = parseRegedit4(GetParam().text, kRoot);
@@ -196,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"HexContinuedPastEnd", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=hex:01,\\", 3},
                       BrokenCase{"UnknownData", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=text\n", 3},
                       BrokenCase{"StrayLine", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\nv=1\n", 3},
-                      BrokenCase{"CutInHalf", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=\"abc", 3}),
+                      BrokenCase{"CutInHalf", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n\"v\"=\"abc", 3},
+                      // Written back, each of its keys would spell the whole path: 400 MB of text.
+                      BrokenCase{"KeyNestedTooDeep", nestedHive(20000), 2},
+                      BrokenCase{"KeyOneLevelTooDeep", nestedHive(513), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -291,6 +291,25 @@ TEST_F(RegistryFunctions, CreateReportsNewThenExistingAndMakesEveryParent)
     EXPECT_EQ(openKey("Software\\New", KEY_READ, parent), ERROR_SUCCESS);
 }
 
+TEST_F(RegistryFunctions, KeysNestDownToTheRegistrysDepthAndNoFurther)
+{
+    // "Software" is the first level below the root.
+    QByteArray path = "Software";
+    for (int level = 1; level < 512; ++level)
+        path += "\\k";
+    UniqueKey deepest;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.constData(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, deepest.out(), nullptr),
+              ERROR_SUCCESS);
+    const QByteArray hive = registry.hiveText();
+    UniqueKey tooDeep;
+    EXPECT_EQ(RegCreateKeyExA(deepest.get(), "k", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              tooDeep.out(), nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(createKey((path + "\\k\\k").constData(), KEY_ALL_ACCESS), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(registry.hiveText(), hive);
+}
+
 TEST_F(RegistryFunctions, ChangesOfAnotherWriterAreSeenThroughAnOpenHandle)
 {
     UniqueKey key;

@@ -109,6 +109,8 @@ LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* 
     QByteArrayList names;
     if (const LONG status = splitPath(lpSubKey, names); status != ERROR_SUCCESS)
         return status;
+    if (base->path.size() + names.size() > kMaxKeyDepth)
+        return ERROR_BAD_PATHNAME;
 
     bool created = false;
     const LONG status = changeHive(base->rootName, [&](RegKey& root, bool& changed) -> LONG {

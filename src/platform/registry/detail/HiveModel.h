@@ -15,6 +15,11 @@
 
 namespace winreg {
 
+// How deep keys may nest below a hive's root, as in the Windows registry. Each key's header in the
+// hive text spells its whole path, so the text grows with the square of the depth: the bound keeps
+// a hive (and its next start) small whatever a hand-edited file holds.
+inline constexpr qsizetype kMaxKeyDepth = 512;
+
 // Where names sit in a list of keys or values, by their case-folded form, so that a hive of
 // thousands of keys is read and searched in linear time. Entries are indexed as lookups come to
 // them; a hit is checked against the list, so a list changed behind its back is indexed again.

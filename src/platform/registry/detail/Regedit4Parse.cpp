@@ -141,6 +141,10 @@ private:
             return;
         }
         names.removeFirst();
+        if (names.size() > kMaxKeyDepth) {
+            fail(index, QStringLiteral("a key nested deeper than %1 levels").arg(kMaxKeyDepth));
+            return;
+        }
         for (const QByteArray& name : names) {
             if (name.isEmpty()) {
                 fail(index, QStringLiteral("a key path with an empty name"));
