@@ -1,6 +1,8 @@
 // What a large settings hive costs the program's start: the registry reads start-up makes (an open
 // and a query for each of the 18 settings) against an empty hive and against a hive of about 1 MB
-// (5,000 unrelated keys beside the program's own), in a private XDG_CONFIG_HOME.
+// (5,000 unrelated keys beside the program's own), in a private XDG_CONFIG_HOME; then a hive with
+// one key nested 20,000 levels deep: the reads, one saved setting (as Apply saves) and the size of
+// the hive that leaves.
 //
 // Usage: tamberlyn-hive-bench
 
@@ -66,5 +68,23 @@ int main()
     std::printf("start-up registry reads (18 opens and queries): hive of %lld bytes %.2f ms; hive of %lld bytes "
                 "%.2f ms the first time, %.2f ms once read\n",
                 static_cast<long long>(settings.size()), empty, static_cast<long long>(large.size()), big, bigAgain);
+
+    QByteArray deep = settings + "\n[HKEY_LOCAL_MACHINE";
+    for (int level = 0; level < 20000; ++level)
+        deep += "\\k";
+    deep += "]\n";
+    write(deep);
+    const double deepRead = readSettings(1);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        UniqueKey key;
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvandel Tamberlyn\\Settings", 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.out(), nullptr);
+        RegSetValueExA(key.get(), "Value 0", 0, REG_SZ, reinterpret_cast<const BYTE*>("saved"), 6);
+    }
+    const double save = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("a hive of %lld bytes with a key 20,000 levels deep: reads %.2f ms, one saved setting %.2f ms, "
+                "hive left: %lld bytes\n",
+                static_cast<long long>(deep.size()), deepRead, save, static_cast<long long>(QFile(hive).size()));
     return 0;
 }
