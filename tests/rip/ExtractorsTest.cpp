@@ -3,17 +3,18 @@
 #include "platform/flac/FlacEncoder.h"
 #include "platform/movie/MovieControl.h"
 #include "rip/RipFixture.h"
+#include "support/FileTraps.h"
 #include "support/FlacFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <csignal>
+#include <cerrno>
 #include <gmock/gmock.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using ::testing::ElementsAre;
+using testing_support::FileSizeLimit;
+using testing_support::SmallDisk;
 
 namespace {
 
@@ -138,23 +139,6 @@ TEST_F(ExtractorsTest, AMissingFolderShowsTheRoutineErrorAndCleansUp)
     EXPECT_TRUE(audio.channels[window->PlaybackChannel].freed);
 }
 
-// Lowers the largest file the process may write, so a write fails part-way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
 {
     {
@@ -170,28 +154,6 @@ TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
     EXPECT_GE(wav.dataSize, 20000u);
     EXPECT_LT(wav.dataSize, quint32(kTrackBytes));
 }
-
-// A tmpfs of `bytes` mounted on `folder` for the life of the value; needs root (CI runs as root).
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, int bytes)
-        : folder_(folder.toLocal8Bit())
-    {
-        QDir().mkdir(folder);
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount(folder_.constData());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 TEST_F(ExtractorsTest, AFullDiskIsNamedForEveryTrackAndFilesWithNothingInThemAreRemoved)
 {
@@ -332,12 +294,17 @@ TEST_F(ExtractorsTest, AFlacWriteFailureMidwayRemovesTheFile)
     // the first block of audio fails to go out.
     qint64 headerBytes = 0;
     {
+        QTemporaryDir probeFolder;
         platform::FlacEncoder probe;
-        ASSERT_TRUE(probe.open(output.filePath(QStringLiteral("probe.flac")), 5, 0));
-        headerBytes = QFileInfo(output.filePath(QStringLiteral("probe.flac"))).size();
+        ASSERT_TRUE(probe.open(probeFolder.filePath(QStringLiteral("probe.flac")), 5, 0));
+        // The one file the encoder is writing, whatever its name while unfinished.
+        const QFileInfoList files = QDir(probeFolder.path()).entryInfoList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        headerBytes = files[0].size();
+        probe.discard();
+        ASSERT_TRUE(QDir(probeFolder.path()).isEmpty()); // not finished: removed
     }
     ASSERT_GT(headerBytes, 0);
-    ASSERT_FALSE(QFile::exists(output.filePath(QStringLiteral("probe.flac")))); // not finished: removed
     {
         FileSizeLimit limit(rlim_t(headerBytes + 1));
         EXPECT_FALSE(window->ExtractAudioTrackToFlac(0).completed);
