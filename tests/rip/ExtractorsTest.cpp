@@ -396,6 +396,53 @@ INSTANTIATE_TEST_SUITE_P(
                                      "An error occured while encoding WMA data.\r\n\r\nError Code : 6", 1}),
     [](const ::testing::TestParamInfo<WmaFailureCase>& info) { return std::string(info.param.name); });
 
+// A WMA file that the disk cannot take, while encoding or in the close that completes it: the
+// routine-error box names the full disk, the track failed (the library removes the file).
+struct WmaFileFailureCase {
+    const char* name;
+    bool whileEncoding; // else only in the close
+    int error; // the system's error number behind it
+    const char* box;
+    std::size_t writes; // WMA writes made
+};
+
+class WmaFileFailureTest : public ExtractorsTest, public ::testing::WithParamInterface<WmaFileFailureCase> { };
+
+TEST_P(WmaFileFailureTest, ShowsTheRoutineErrorAndFailsTheTrack)
+{
+    (GetParam().whileEncoding ? audio.wmaWriteFileError : audio.wmaCloseFileError) = GetParam().error;
+    const rip::TrackResult result = window->ExtractAudioTrackToWMA(0, 128000);
+    EXPECT_FALSE(result.completed);
+    EXPECT_FALSE(result.cancelled);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.toStdString(), GetParam().box);
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeWrite").size(), GetParam().writes);
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+    EXPECT_FALSE(window->CancelRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WmaFileFailureTest,
+    ::testing::Values(WmaFileFailureCase{"DiskFullWhileEncoding", true, ENOSPC,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #61\r\nDisk full",
+                                         1},
+                      WmaFileFailureCase{"DiskFullInTheClose", false, ENOSPC,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #61\r\nDisk full",
+                                         3},
+                      WmaFileFailureCase{"QuotaInTheClose", false, EDQUOT,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #61\r\nDisk full",
+                                         3},
+                      WmaFileFailureCase{"InputOutputErrorWhileEncoding", true, EIO,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #75\r\nPath/File access error",
+                                         1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Command-line encoders -------------------------------------------------------------------------
 
 TEST_F(ExtractorsTest, ConverterRestartsTheLibraryFeedsTheEncoderAndLogsNothingOnSuccess)
