@@ -1,6 +1,7 @@
 #include "rip/ErrorLog.h"
 
 #include "errors/ErrorMessages.h"
+#include "platform/files/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,13 @@
 namespace rip {
 namespace {
 
+// Appended without following a link or waiting on a named pipe: only a regular file takes the line.
 bool appendLine(const QString& path, const QByteArray& line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    return file.write(line) == line.size() && file.flush();
+    platform::files::Opened opened =
+        platform::files::openForWriting(QFile::encodeName(path).toStdString(), platform::files::OpenMode::Append);
+    return opened.file && platform::files::writeAll(opened.file.get(), line.constData(), std::size_t(line.size())) == 0
+        && opened.file.close() == 0;
 }
 
 // "14:03:22 12/31/2010 " (the time, the date in the system's short form and a space).

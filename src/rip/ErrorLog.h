@@ -1,6 +1,8 @@
 #pragma once
 // Errors.log: one line per failed conversion, appended, ended by CR LF. It lies in the program
 // folder; when that folder cannot be written, in ~/.local/state/Tamberlyn/ (or $XDG_STATE_HOME).
+// Only a regular file is appended to: a symbolic link or named pipe named Errors.log is neither
+// followed nor waited on, and the line goes to the next place.
 
 #include <QDateTime>
 #include <QString>

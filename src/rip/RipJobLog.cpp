@@ -19,9 +19,8 @@ RipJobLog::RipJobLog(const RipPlan& plan, int drive, Extractors& extractors)
     , extractors_(extractors)
     , log_(plan.folder)
     , disc_(describeDisc(drive))
+    , started_(QDateTime::currentDateTime())
 {
-    log_.begin(disc_, QDateTime::currentDateTime());
-    noteFailure();
 }
 
 RipJobLog::~RipJobLog()
@@ -31,6 +30,11 @@ RipJobLog::~RipJobLog()
 
 void RipJobLog::startTrack(int track)
 {
+    if (!begun_) {
+        begun_ = true;
+        log_.begin(disc_, started_);
+        noteFailure();
+    }
     audit_ = auditFor(disc_, track, bass::BASS_CD_GetTrackLength(bass::DWORD(drive_), bass::DWORD(track)));
     extractors_.auditInto(&audit_);
 }
@@ -51,6 +55,8 @@ void RipJobLog::finishTrack(int track, const TrackResult& result)
 
 void RipJobLog::finish(bool stopped)
 {
+    if (!begun_)
+        return; // no track was started: no log
     log_.end(stopped);
     noteFailure();
 }
@@ -60,7 +66,10 @@ void RipJobLog::noteFailure()
     if (!log_.failed() || failureNoted_)
         return;
     failureNoted_ = true;
-    appendErrorLogText(extractors_.programFolder(), QStringLiteral("The rip log could not be written: ") + log_.path());
+    QString line = QStringLiteral("The rip log could not be written: ") + log_.path();
+    if (!log_.problem().isEmpty())
+        line += QStringLiteral(" (") + log_.problem() + QLatin1Char(')');
+    appendErrorLogText(extractors_.programFolder(), line);
 }
 
 } // namespace rip

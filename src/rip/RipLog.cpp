@@ -3,6 +3,7 @@
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
 #include "platform/discid/DiscId.h"
+#include "platform/files/OutputFile.h"
 
 #include <QFile>
 
@@ -196,10 +197,20 @@ void RipLog::append(const QString& text)
 {
     if (failed_)
         return;
-    QFile file(path_);
+    // Appended without following a link or waiting on a named pipe: only a regular file is written.
+    platform::files::Opened opened =
+        platform::files::openForWriting(QFile::encodeName(path_).toStdString(), platform::files::OpenMode::Append);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+    int error = opened.error;
+    if (opened.file) {
+        error = platform::files::writeAll(opened.file.get(), bytes.constData(), std::size_t(bytes.size()));
+        if (const int closing = opened.file.close(); error == 0)
+            error = closing;
+    }
+    if (error != 0) {
         failed_ = true;
+        problem_ = QString::fromStdString(platform::files::describe(error));
+    }
 }
 
 void RipLog::begin(const RipLogDisc& disc, const QDateTime& when)

@@ -10,8 +10,10 @@
 // Tracks the job never reached after Stop have no entry; the closing line says the job was stopped.
 //
 // Every piece is written (opened, appended, closed) as soon as it is known, so a crash keeps what
-// was logged. A log that cannot be written never fails the rip: writing stops for the job and
-// failed() tells the caller, which notes it once in Errors.log. User-interface thread.
+// was logged. The file is opened without following a symbolic link or waiting on a named pipe, and
+// only a regular file is appended to. A log that cannot be written never fails the rip: writing
+// stops for the job and failed() tells the caller, which notes it once in Errors.log.
+// User-interface thread.
 
 #include "platform/audio/AudioTypes.h"
 #include "rip/Checksums.h"
@@ -70,8 +72,10 @@ public:
     explicit RipLog(const QString& folder);
 
     const QString& path() const { return path_; }
-    // False once a write failed; nothing more is written for this job.
+    // False once a write failed; nothing more is written for this job. problem(): why, for people
+    // ("a named pipe or device is in the way", "No space left on device").
     bool failed() const { return failed_; }
+    const QString& problem() const { return problem_; }
 
     // Starts the job's section.
     void begin(const RipLogDisc& disc, const QDateTime& when);
@@ -84,6 +88,7 @@ private:
 
     QString path_;
     bool failed_ = false;
+    QString problem_;
     int ripped_ = 0;
     int failedTracks_ = 0;
     int cancelled_ = 0;

@@ -4,6 +4,7 @@
 
 #include "errors/ErrorMessages.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/files/OutputFile.h"
 #include "rip/FileErrors.h"
 #include "rip/Owners.h"
 #include "rip/RipNaming.h"
@@ -54,12 +55,18 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
     format.bitsPerSample = (info.flags & bass::kChannelInfo8Bits) ? 8 : 16;
     format.sampleRate = frequency;
 
-    QFile file(rip::TrackFileStem(plan.folder, lTrack + 1) + QStringLiteral(".WAV"));
+    const QString path = rip::TrackFileStem(plan.folder, lTrack + 1) + QStringLiteral(".WAV");
     const auto fail = [&](const rip::RoutineError& error) {
         errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
         return rip::TrackResult{false, {}, false, rip::routineErrorReason(error)};
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Opened without following a link or waiting on a named pipe; only a regular file is written.
+    const std::string name = QFile::encodeName(path).toStdString();
+    const platform::files::Opened opened = platform::files::openForWriting(name, platform::files::OpenMode::Replace);
+    if (!opened.file)
+        return fail(rip::fileError(opened.error, path));
+    QFile file(path); // writes through the descriptor, which outlives it
+    if (!file.open(opened.file.get(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return fail(rip::fileError(file));
     // The header goes out in its three pieces: RIFF, format and data chunk heads.
     const auto header = shared::wavHeader(format, 0, 0);
@@ -68,7 +75,7 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
         if (rip::writeAll(file, bytes + from, to - from) != to - from) {
             // Not even a header went out: no file is better than one that is not a WAVE file.
             const rip::RoutineError error = rip::fileError(file);
-            file.remove();
+            platform::files::removeIfSame(name, opened.file.get());
             return fail(error);
         }
     }

@@ -1,4 +1,7 @@
-// ExtractAudioTrackToWMA: one disc track through the WMA encoder, with the tags of the plan.
+// ExtractAudioTrackToWMA: one disc track through the WMA encoder, with the tags of the plan. Every
+// write of the file is checked, to the close that completes it: a file that cannot be written (a
+// full disk) fails the track with the routine-error box naming the system's reason ("Disk full",
+// #61) and is removed; Stop still closes a valid, shorter file.
 #include "rip/Extractors.h"
 
 #include "errors/ErrorMessages.h"
@@ -8,11 +11,15 @@
 #include "rip/WindowDisabled.h"
 
 #include <QCoreApplication>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr bass::DWORD kChunkBytes = 20000;
+const QString kRoutine = QStringLiteral("ExtractAudioTrackToWMA");
+// "occured" (sic): the message's fixed text, which users and their reports rely on.
+const QString kEncodingFailed = QStringLiteral("An error occured while encoding WMA data.");
 
 } // namespace
 
@@ -56,21 +63,29 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
     std::vector<char> buffer(kChunkBytes);
     bool completed = true;
     QString reason; // why an encoding that did not complete failed; empty when Stop cut it short
+    std::optional<RoutineError> fileFailure; // the file could not be written (a full disk)
+    // After a refused call: the file's own failure when there was one, else the encoder's.
+    const auto fileFailed = [&] {
+        if (const int error = bass::BASS_WMA_EncodeGetFileError())
+            fileFailure = rip::fileError(error, path);
+        return fileFailure.has_value();
+    };
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
         if (delivered <= 0) {
             const rip::RoutineError error = rip::libraryReadError();
             encoder.reset();
-            errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("ExtractAudioTrackToWMA"), error.number,
-                                     error.description);
+            errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
             return {false, {}, false, rip::routineErrorReason(error)};
         }
         if (!bass::BASS_WMA_EncodeWrite(encoder.get(), buffer.data(), bass::DWORD(delivered))) {
-            // "occured" (sic): fixed text, as above.
             const int code = bass::BASS_ErrorGetCode();
-            errors::ShowErrorCode(QStringLiteral("An error occured while encoding WMA data."), code);
-            reason = rip::errorCodeReason(QStringLiteral("An error occured while encoding WMA data."), code);
             completed = false;
+            if (fileFailed())
+                break;
+            // "occured" (sic): fixed text, as above.
+            errors::ShowErrorCode(kEncodingFailed, code);
+            reason = rip::errorCodeReason(kEncodingFailed, code);
             break;
         }
         checksum(buffer, delivered);
@@ -80,8 +95,23 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
             break;
         }
     }
+    // Closing writes the rest and the file's index: checked like every write. A file that cannot be
+    // completed is removed by the library.
     encoder.reset();
+    if (!fileFailure && reason.isEmpty()) {
+        if (const int code = bass::BASS_ErrorGetCode(); code != bass::kErrOk) {
+            completed = false;
+            if (!fileFailed()) {
+                errors::ShowErrorCode(kEncodingFailed, code);
+                reason = rip::errorCodeReason(kEncodingFailed, code);
+            }
+        }
+    }
     state_.CancelRequested = false;
+    if (fileFailure) {
+        errors::ShowRoutineError(errors::kMainModuleName, kRoutine, fileFailure->number, fileFailure->description);
+        return {false, {}, false, rip::routineErrorReason(*fileFailure)};
+    }
     return {completed, {}, !completed && reason.isEmpty(), reason};
 }
 

@@ -4,13 +4,19 @@
 #include "MediaProbe.h"
 #include "TestImages.h"
 #include "platform/audio/SystemAudioLibrary.h"
+#include "support/FileTraps.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,8 +40,9 @@ protected:
     {
         const HWMENCODE encoder = library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, bitrate, file.c_str());
         ASSERT_NE(encoder, 0u) << library_->errorGetCode();
-        for (const auto& [name, text] : tags)
+        for (const auto& [name, text] : tags) {
             ASSERT_TRUE(library_->wmaEncodeSetTag(encoder, name.c_str(), text.c_str()));
+        }
         ASSERT_TRUE(library_->wmaEncodeSetTag(encoder, "", ""));
         const HSTREAM stream = library_->cdStreamCreate(0, track, kStreamDecodeAutoFree);
         ASSERT_NE(stream, 0u);
@@ -79,9 +86,9 @@ class WmaPartsTest : public ::testing::TestWithParam<PartsCase> { };
 TEST_P(WmaPartsTest, RatesAreOfferedOnlyWithBothParts)
 {
     const std::vector<std::uint32_t> rates = wma::availableBitrates(GetParam().parts);
-    if (GetParam().offered)
+    if (GetParam().offered) {
         EXPECT_EQ(rates, wma::offeredBitrates());
-    else
+    } else
         EXPECT_TRUE(rates.empty());
 }
 
@@ -178,5 +185,116 @@ TEST_F(WmaEncoderTest, AClosedEncoderIsAnInvalidHandle)
     const audiotest::MediaInfo info = audiotest::probeMedia(path("y.wma"));
     EXPECT_TRUE(info.opened);
 }
+
+// `seconds` of a tone as 16-bit stereo PCM.
+std::string tone(double seconds)
+{
+    const int frames = int(seconds * 44100);
+    std::string pcm(std::size_t(frames) * 4, '\0');
+    for (int i = 0; i < frames; ++i) {
+        const auto sample = std::int16_t(9000 * std::sin(i * 2 * M_PI * 440 / 44100));
+        for (int channel = 0; channel < 2; ++channel) {
+            pcm[std::size_t(i) * 4 + std::size_t(channel) * 2] = char(sample & 0xFF);
+            pcm[std::size_t(i) * 4 + std::size_t(channel) * 2 + 1] = char((sample >> 8) & 0xFF);
+        }
+    }
+    return pcm;
+}
+
+struct FullDiskCase {
+    const char* name;
+    double seconds; // of audio handed over in 20,000-byte pieces
+    std::optional<rlim_t> room; // the largest file the disk lets grow; none: as large as it is
+                                // when the close starts (the close's last writes and index fail)
+};
+
+class WmaFullDiskTest : public WmaEncoderTest, public ::testing::WithParamInterface<FullDiskCase> { };
+
+// Every write of the file is checked, to the last one of the close: a file that could not be
+// completed fails the call that found out (code 33, with the system's error number) and is removed.
+TEST_P(WmaFullDiskTest, FailsTheCallThatFindsOutAndRemovesTheFile)
+{
+    const std::string file = path("TRACK1.WMA");
+    const std::string pcm = tone(GetParam().seconds);
+    const HWMENCODE encoder = library_->wmaEncodeOpenFile(44100, kWmaTagsFollow, 128000, file.c_str());
+    ASSERT_NE(encoder, 0u);
+    ASSERT_TRUE(library_->wmaEncodeSetTag(encoder, "", ""));
+    bool refused = false;
+    {
+        std::optional<testing_support::FileSizeLimit> limit;
+        if (GetParam().room)
+            limit.emplace(*GetParam().room);
+        for (std::size_t at = 0; at < pcm.size() && !refused; at += 20000) {
+            const std::size_t count = std::min<std::size_t>(20000, pcm.size() - at);
+            refused = !library_->wmaEncodeWrite(encoder, pcm.data() + at, DWORD(count));
+        }
+        if (refused) {
+            EXPECT_EQ(library_->errorGetCode(), kErrCreate);
+            EXPECT_EQ(library_->wmaEncodeGetFileError(), EFBIG);
+        }
+        struct stat before { };
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        if (!limit)
+            limit.emplace(rlim_t(before.st_size));
+        library_->wmaEncodeClose(encoder);
+    }
+    EXPECT_EQ(refused, GetParam().room.has_value());
+    EXPECT_EQ(library_->errorGetCode(), kErrCreate) << "the close could not complete the file";
+    EXPECT_EQ(library_->wmaEncodeGetFileError(), EFBIG);
+    struct stat info { };
+    EXPECT_NE(::lstat(file.c_str(), &info), 0) << "a file that could not be completed is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, WmaFullDiskTest,
+                         ::testing::Values(FullDiskCase{"WhileEncoding", 10.0, rlim_t(40000)},
+                                           FullDiskCase{"InTheClose", 2.0, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Trap { Fifo, Link };
+
+class WmaTrapTest : public WmaEncoderTest, public ::testing::WithParamInterface<Trap> { };
+
+// A named pipe or a symbolic link under the file's name: the encoder does not open (the file
+// cannot be created), does not wait, and leaves both, and what the link names, as they were.
+TEST_P(WmaTrapTest, TheEncoderNeitherWaitsNorFollows)
+{
+    const std::string file = path("TRACK1.WMA");
+    const QString target = QString::fromStdString(path("elsewhere.txt"));
+    std::unique_ptr<testing_support::TrappingFifo> fifo;
+    if (GetParam() == Trap::Fifo) {
+        fifo = std::make_unique<testing_support::TrappingFifo>(QString::fromStdString(file), std::chrono::seconds(3));
+        ASSERT_TRUE(fifo->made());
+    } else {
+        QFile precious(target);
+        ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+        precious.write("precious\n");
+        precious.close();
+        ASSERT_TRUE(QFile::link(target, QString::fromStdString(file)));
+    }
+    const HWMENCODE encoder = library_->wmaEncodeOpenFile(44100, 0, 128000, file.c_str());
+    const int code = library_->errorGetCode();
+    const int fileError = library_->wmaEncodeGetFileError();
+    if (encoder)
+        library_->wmaEncodeClose(encoder);
+    EXPECT_EQ(encoder, 0u);
+    EXPECT_EQ(code, kErrCreate);
+    EXPECT_EQ(fileError, GetParam() == Trap::Fifo ? ENXIO : ELOOP);
+    if (fifo) {
+        EXPECT_FALSE(fifo->unblocked()) << "the encoder waited on the named pipe";
+    }
+    struct stat info { };
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    if (GetParam() == Trap::Fifo) {
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    } else {
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        QFile precious(target);
+        ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+        EXPECT_EQ(precious.readAll(), QByteArray("precious\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, WmaTrapTest, ::testing::Values(Trap::Fifo, Trap::Link),
+                         [](const auto& info) { return std::string(info.param == Trap::Fifo ? "Fifo" : "Link"); });
 
 } // namespace

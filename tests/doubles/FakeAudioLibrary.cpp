@@ -516,6 +516,7 @@ const DWORD* FakeAudioLibrary::wmaEncodeGetRates(DWORD frequency, DWORD flags)
 HWMENCODE FakeAudioLibrary::wmaEncodeOpenFile(DWORD frequency, DWORD flags, DWORD bitrate, const char* file)
 {
     record("BASS_WMA_EncodeOpenFile", frequency, flags, bitrate, file);
+    wmaFileError_ = 0;
     if (std::find(wmaRates.begin(), wmaRates.end(), bitrate) == wmaRates.end())
         return HWMENCODE(fail(kErrNotAvailable));
     return HWMENCODE(succeed(int(nextHandle_++)));
@@ -524,19 +525,27 @@ HWMENCODE FakeAudioLibrary::wmaEncodeOpenFile(DWORD frequency, DWORD flags, DWOR
 BOOL FakeAudioLibrary::wmaEncodeSetTag(HWMENCODE encoder, const char* tag, const char* text)
 {
     record("BASS_WMA_EncodeSetTag", encoder, tag, text);
+    wmaFileError_ = 0;
     return succeed();
 }
 
 BOOL FakeAudioLibrary::wmaEncodeWrite(HWMENCODE encoder, const void*, DWORD length)
 {
     record("BASS_WMA_EncodeWrite", encoder, length);
+    wmaFileError_ = wmaWriteFileError;
+    if (wmaWriteFileError)
+        return fail(kErrCreate);
     return wmaWriteFailure ? fail(wmaWriteFailure) : succeed();
 }
 
 void FakeAudioLibrary::wmaEncodeClose(HWMENCODE encoder)
 {
     record("BASS_WMA_EncodeClose", encoder);
-    succeed();
+    wmaFileError_ = wmaWriteFileError ? wmaWriteFileError : wmaCloseFileError;
+    if (wmaFileError_)
+        fail(kErrCreate);
+    else
+        succeed();
 }
 
 HENCODE FakeAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD flags)

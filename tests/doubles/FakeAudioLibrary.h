@@ -70,6 +70,11 @@ public:
     // real encoders write their file; an empty text leaves an empty file, no value leaves none.
     std::optional<std::string> encodedOutput = std::string("encoded");
     int wmaWriteFailure = 0; // nonzero: the WMA encoder refuses data
+    // Nonzero (an errno): the WMA encoder's file takes no more, as on a full disk: each write fails
+    // with kErrCreate and this file error, and so does the close (the real encoder then removes
+    // the file). wmaCloseFileError: only the close fails so, its last writes and the index.
+    int wmaWriteFileError = 0;
+    int wmaCloseFileError = 0;
     // A disc that cannot be read from this byte of a track on: a read of a decoding stream that
     // starts there fails with kErrNoCd, as the library's reads do, and the stream stays active.
     std::optional<bass::QWORD> readFailsFrom;
@@ -140,6 +145,7 @@ public:
     bass::BOOL wmaEncodeSetTag(bass::HWMENCODE encoder, const char* tag, const char* text) override;
     bass::BOOL wmaEncodeWrite(bass::HWMENCODE encoder, const void* buffer, bass::DWORD length) override;
     void wmaEncodeClose(bass::HWMENCODE encoder) override;
+    int wmaEncodeGetFileError() override { return wmaFileError_; }
     bass::HENCODE encodeStart(bass::HSTREAM handle, const bass::EncoderCommand& command, bass::DWORD flags) override;
     bass::BOOL encodeStop(bass::HSTREAM handle) override;
     bass::BOOL cdGetToc(bass::DWORD drive, bass::CdToc* toc) override;
@@ -166,6 +172,7 @@ private:
     bass::HSTREAM nextHandle_ = 100;
     bass::HSYNC nextSync_ = 1;
     std::vector<bass::DWORD> rateList_;
+    int wmaFileError_ = 0; // wmaEncodeGetFileError's answer
 };
 
 } // namespace fakes

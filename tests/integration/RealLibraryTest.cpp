@@ -6,9 +6,11 @@
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/modBass.h"
 #include "rip/frmRipp.h"
+#include "support/FileTraps.h"
 #include "support/MainWindowFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -165,6 +167,43 @@ TEST_F(RealLibraryTest, AMissingEncoderIsLoggedAndNotCounted)
     QFile log(windowFolder.filePath(QStringLiteral("Errors.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().endsWith(" occured when Velmora tried to play/convert: 0\r\n"));
+}
+
+// WMA tracks ripped onto a disk that fills up: a track that does not fit fails with the full disk
+// named in its box, and leaves no file; only whole tracks are left and counted.
+TEST_F(RealLibraryTest, WmaTracksThatDoNotFitOnTheDiskFailAndLeaveNoFile)
+{
+    const QString small = output.filePath(QStringLiteral("small"));
+    const testing_support::SmallDisk disk(small, 400 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    window->generalOptions.txtExtractPath->setText(small);
+    window->formatPanel.optExtractMode[settings::kFormatWma]->setChecked(true);
+    for (int row = 0; row < window->rowCount(); ++row)
+        checkRow(row);
+    rip();
+
+    ASSERT_GE(boxes.shown.size(), 2u) << boxes.shown.back().text.toStdString();
+    const std::size_t failed = boxes.shown.size() - 1;
+    for (std::size_t i = 0; i < failed; ++i) {
+        EXPECT_EQ(boxes.shown[i].text.toStdString(),
+                  "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\nError #61\r\nDisk full");
+    }
+    // What is left is whole: each file decodes to its track's length.
+    QStringList left = QDir(small).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("Rip log.txt"));
+    for (const QString& name : left) {
+        ASSERT_TRUE(name.startsWith(QLatin1String("TRACK")) && name.endsWith(QLatin1String(".WMA")))
+            << name.toStdString();
+        const int track = name.mid(5, name.size() - 9).toInt() - 1;
+        const audiotest::MediaInfo info = audiotest::probeMedia((small + QLatin1Char('/') + name).toStdString());
+        ASSERT_TRUE(info.opened) << name.toStdString();
+        EXPECT_NEAR(info.decodedSeconds, double(bass::BASS_CD_GetTrackLength(0, bass::DWORD(track))) / 176400.0, 0.2)
+            << name.toStdString();
+    }
+    EXPECT_EQ(std::size_t(left.size()) + failed, std::size_t(window->rowCount()));
+    EXPECT_EQ(boxes.shown.back().text,
+              QString::number(left.size()) + QStringLiteral(" Tracks have been Ripped to ") + small);
 }
 
 } // namespace

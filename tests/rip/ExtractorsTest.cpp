@@ -3,17 +3,18 @@
 #include "platform/flac/FlacEncoder.h"
 #include "platform/movie/MovieControl.h"
 #include "rip/RipFixture.h"
+#include "support/FileTraps.h"
 #include "support/FlacFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <csignal>
+#include <cerrno>
 #include <gmock/gmock.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using ::testing::ElementsAre;
+using testing_support::FileSizeLimit;
+using testing_support::SmallDisk;
 
 namespace {
 
@@ -138,23 +139,6 @@ TEST_F(ExtractorsTest, AMissingFolderShowsTheRoutineErrorAndCleansUp)
     EXPECT_TRUE(audio.channels[window->PlaybackChannel].freed);
 }
 
-// Lowers the largest file the process may write, so a write fails part-way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
-
 TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
 {
     {
@@ -170,28 +154,6 @@ TEST_F(ExtractorsTest, AWriteFailureMidwayLeavesAValidShorterFile)
     EXPECT_GE(wav.dataSize, 20000u);
     EXPECT_LT(wav.dataSize, quint32(kTrackBytes));
 }
-
-// A tmpfs of `bytes` mounted on `folder` for the life of the value; needs root (CI runs as root).
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, int bytes)
-        : folder_(folder.toLocal8Bit())
-    {
-        QDir().mkdir(folder);
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount(folder_.constData());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 TEST_F(ExtractorsTest, AFullDiskIsNamedForEveryTrackAndFilesWithNothingInThemAreRemoved)
 {
@@ -332,12 +294,17 @@ TEST_F(ExtractorsTest, AFlacWriteFailureMidwayRemovesTheFile)
     // the first block of audio fails to go out.
     qint64 headerBytes = 0;
     {
+        QTemporaryDir probeFolder;
         platform::FlacEncoder probe;
-        ASSERT_TRUE(probe.open(output.filePath(QStringLiteral("probe.flac")), 5, 0));
-        headerBytes = QFileInfo(output.filePath(QStringLiteral("probe.flac"))).size();
+        ASSERT_TRUE(probe.open(probeFolder.filePath(QStringLiteral("probe.flac")), 5, 0));
+        // The one file the encoder is writing, whatever its name while unfinished.
+        const QFileInfoList files = QDir(probeFolder.path()).entryInfoList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        headerBytes = files[0].size();
+        probe.discard();
+        ASSERT_TRUE(QDir(probeFolder.path()).isEmpty()); // not finished: removed
     }
     ASSERT_GT(headerBytes, 0);
-    ASSERT_FALSE(QFile::exists(output.filePath(QStringLiteral("probe.flac")))); // not finished: removed
     {
         FileSizeLimit limit(rlim_t(headerBytes + 1));
         EXPECT_FALSE(window->ExtractAudioTrackToFlac(0).completed);
@@ -428,6 +395,53 @@ INSTANTIATE_TEST_SUITE_P(
                       WmaFailureCase{"RefusedData", [](fakes::FakeAudioLibrary& a) { a.wmaWriteFailure = 6; }, 128000,
                                      "An error occured while encoding WMA data.\r\n\r\nError Code : 6", 1}),
     [](const ::testing::TestParamInfo<WmaFailureCase>& info) { return std::string(info.param.name); });
+
+// A WMA file that the disk cannot take, while encoding or in the close that completes it: the
+// routine-error box names the full disk, the track failed (the library removes the file).
+struct WmaFileFailureCase {
+    const char* name;
+    bool whileEncoding; // else only in the close
+    int error; // the system's error number behind it
+    const char* box;
+    std::size_t writes; // WMA writes made
+};
+
+class WmaFileFailureTest : public ExtractorsTest, public ::testing::WithParamInterface<WmaFileFailureCase> { };
+
+TEST_P(WmaFileFailureTest, ShowsTheRoutineErrorAndFailsTheTrack)
+{
+    (GetParam().whileEncoding ? audio.wmaWriteFileError : audio.wmaCloseFileError) = GetParam().error;
+    const rip::TrackResult result = window->ExtractAudioTrackToWMA(0, 128000);
+    EXPECT_FALSE(result.completed);
+    EXPECT_FALSE(result.cancelled);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.toStdString(), GetParam().box);
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeWrite").size(), GetParam().writes);
+    EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
+    EXPECT_TRUE(window->trackPanel.frMain->isEnabled());
+    EXPECT_THAT(doorCalls(), ElementsAre("BASS_CD_Door(0,2)", "BASS_CD_Door(0,3)"));
+    EXPECT_FALSE(window->CancelRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WmaFileFailureTest,
+    ::testing::Values(WmaFileFailureCase{"DiskFullWhileEncoding", true, ENOSPC,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #61\r\nDisk full",
+                                         1},
+                      WmaFileFailureCase{"DiskFullInTheClose", false, ENOSPC,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #61\r\nDisk full",
+                                         3},
+                      WmaFileFailureCase{"QuotaInTheClose", false, EDQUOT,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #61\r\nDisk full",
+                                         3},
+                      WmaFileFailureCase{"InputOutputErrorWhileEncoding", true, EIO,
+                                         "Error in routine : ExtractAudioTrackToWMAin module : frmDemo\r\n"
+                                         "Error #75\r\nPath/File access error",
+                                         1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Command-line encoders -------------------------------------------------------------------------
 

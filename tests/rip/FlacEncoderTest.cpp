@@ -5,7 +5,9 @@
 #include "support/FlacFile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
@@ -90,15 +92,67 @@ TEST_F(FlacEncoderTest, AnEncoderThatGoesUnfinishedRemovesItsFile)
         platform::FlacEncoder encoder;
         ASSERT_TRUE(encoder.open(path("left.flac"), 5, 10000));
         ASSERT_TRUE(encoder.write(audio.constData(), std::size_t(audio.size())));
-        EXPECT_TRUE(QFile::exists(path("left.flac")));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1); // the file being written
     }
-    EXPECT_FALSE(QFile::exists(path("left.flac")));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     platform::FlacEncoder discarded;
     ASSERT_TRUE(discarded.open(path("discarded.flac"), 5, 0));
     discarded.discard();
     EXPECT_FALSE(QFile::exists(path("discarded.flac")));
     EXPECT_FALSE(discarded.write(audio.constData(), 4));
+}
+
+// Until finish() the file has another name in the same folder: a rip killed or failed midway never
+// leaves a file under the track's name whose STREAMINFO claims the whole track.
+TEST_F(FlacEncoderTest, TheFileHasItsNameOnlyOnceFinished)
+{
+    QFile old(path("TRACK1.flac"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older rip");
+    old.close();
+    const QByteArray audio = testAudio(20000);
+    platform::FlacEncoder encoder;
+    ASSERT_TRUE(encoder.open(path("TRACK1.flac"), 5, 44100)) << encoder.error().toStdString();
+    ASSERT_TRUE(encoder.write(audio.constData(), std::size_t(audio.size())));
+    // Whatever is being written, it is no FLAC file by name, and the older file is as it was.
+    const QStringList during = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(during.size(), 2) << during.join(QLatin1Char(' ')).toStdString();
+    for (const QString& name : during) {
+        if (name != QLatin1String("TRACK1.flac")) {
+            EXPECT_FALSE(name.endsWith(QLatin1String(".flac"))) << name.toStdString();
+        }
+    }
+    QFile older(path("TRACK1.flac"));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), QByteArray("an older rip"));
+
+    ASSERT_TRUE(encoder.finish()) << encoder.error().toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("TRACK1.flac")});
+    const testing_support::FlacFile flac = testing_support::readFlac(path("TRACK1.flac"));
+    ASSERT_EQ(flac.error, QString());
+    EXPECT_EQ(flac.totalSamples, 20000u);
+    EXPECT_TRUE(flac.pcm == audio);
+}
+
+// The same for a writer killed (SIGKILL) in the middle of a track: nothing it leaves is named as the
+// track's FLAC file.
+TEST_F(FlacEncoderTest, AWriterKilledMidTrackLeavesNoFileUnderTheTracksName)
+{
+    QProcess child;
+    child.start(QStringLiteral(TAMBERLYN_FLAC_WRITER), {path("TRACK1.flac")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray said;
+    while (!said.contains("ready\n") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready\n")) << child.readAllStandardError().toStdString();
+    ASSERT_FALSE(QDir(folder.path()).isEmpty()); // it was writing
+    child.kill(); // SIGKILL: no destructor, no clean-up
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_FALSE(QFile::exists(path("TRACK1.flac")));
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+        EXPECT_FALSE(name.endsWith(QLatin1String(".flac"), Qt::CaseInsensitive)) << name.toStdString();
+    }
 }
 
 TEST_F(FlacEncoderTest, WhatCannotStartSaysWhyAndLeavesNothing)

@@ -177,4 +177,45 @@ TEST_F(RipLogJobTest, ALogThatCannotBeWrittenLosesNoTrackAndIsNotedInErrorsLog)
     EXPECT_THAT(lines[0].toStdString(), HasSubstr("The rip log could not be written: " + logPath().toStdString()));
 }
 
+// A job that reads no track writes no rip log: nothing checked, Stop before the first track, no drive.
+enum class EmptyJob { NothingChecked, StopBeforeTheFirstTrack, NoDrive };
+
+class RipLogEmptyJobTest : public RipLogJobTest, public ::testing::WithParamInterface<EmptyJob> { };
+
+TEST_P(RipLogEmptyJobTest, WritesNoRipLog)
+{
+    switch (GetParam()) {
+    case EmptyJob::NothingChecked: startWithDisc(3); break;
+    case EmptyJob::StopBeforeTheFirstTrack:
+        startWithDisc(3);
+        check({0, 1, 2});
+        ripWindow().StopConfirmed = true;
+        break;
+    case EmptyJob::NoDrive:
+        audio.drives.clear();
+        ASSERT_TRUE(startWindow());
+        window->tmrPlaybackPosition->stop();
+        setFolder(output.path());
+        boxes.shown.clear();
+        break;
+    }
+    selectFormat(settings::kFormatWav);
+    runJob();
+    EXPECT_EQ(completion(), ripped(0));
+    EXPECT_FALSE(QFile::exists(logPath()));
+    EXPECT_TRUE(QDir(output.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, RipLogEmptyJobTest,
+                         ::testing::Values(EmptyJob::NothingChecked, EmptyJob::StopBeforeTheFirstTrack,
+                                           EmptyJob::NoDrive),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case EmptyJob::NothingChecked: return std::string("NothingChecked");
+                             case EmptyJob::StopBeforeTheFirstTrack: return std::string("StopBeforeTheFirstTrack");
+                             case EmptyJob::NoDrive: return std::string("NoDrive");
+                             }
+                             return std::string();
+                         });
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/tags/TagWriter.h"
 #include "doubles/RecordingTagWriter.h"
+#include "support/FileTraps.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,10 +151,85 @@ TEST_P(TagWriterTest, TagsReadBackAsWrittenAndTheAudioIsUntouched)
     numberOnly.trackNumber = 3;
     ASSERT_EQ(platform::tagLibWriter().writeTags(out, numberOnly), std::nullopt);
     const QMap<QString, QString> again = readTags(out);
-    for (const char* key : {"title", "artist", "album_artist", "albumartist", "album", "genre", "date", "tracktotal"})
+    for (const char* key : {"title", "artist", "album_artist", "albumartist", "album", "genre", "date", "tracktotal"}) {
         EXPECT_FALSE(again.contains(QString::fromLatin1(key))) << key << " is still there";
+    }
     EXPECT_EQ(again.value(QStringLiteral("track")), QStringLiteral("3"));
     EXPECT_EQ(decodedDigest(out), before) << "the audio changed";
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+platform::FileTags someTags()
+{
+    platform::FileTags tags;
+    tags.title = QStringLiteral("A title long enough to need room of its own in the file");
+    tags.artist = tags.albumArtist = QStringLiteral("The Tamberlyn Ensemble");
+    tags.album = QStringLiteral("Lanterns and Rivers");
+    tags.trackNumber = 3;
+    tags.trackTotal = 12;
+    return tags;
+}
+
+// The tags go into a copy beside the file, which then takes the file's name: the file as it was is
+// never written in place (a reader that has it open still reads the untagged file, whole).
+TEST_P(TagWriterTest, TagsGoIntoACopyThatTakesTheFilesName)
+{
+    const QByteArray before = bytesOf(out);
+    const int reader = ::open(QFile::encodeName(out).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(platform::tagLibWriter().writeTags(out, someTags()), std::nullopt);
+    QByteArray seen(before.size() + 65536, '\0');
+    const ssize_t got = ::pread(reader, seen.data(), std::size_t(seen.size()), 0);
+    ::close(reader);
+    seen.resize(int(std::max<ssize_t>(got, 0)));
+    EXPECT_TRUE(seen == before) << "the file was rewritten in place";
+    EXPECT_EQ(readTags(out).value(QStringLiteral("title")), someTags().title);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "a copy was left behind"; // and source.wav
+}
+
+// A disk that takes no byte more than the file has: either the tags fit and the file is tagged and
+// its audio unchanged, or the writer says it failed and the file is exactly as it was.
+TEST_P(TagWriterTest, ADiskWithNoRoomLeftKeepsTheUntaggedFileWhole)
+{
+    const QByteArray before = bytesOf(out);
+    const QByteArray audio = decodedDigest(out);
+    std::optional<QString> result;
+    {
+        testing_support::FileSizeLimit limit(rlim_t(before.size()));
+        result = platform::tagLibWriter().writeTags(out, someTags());
+    }
+    if (result) {
+        EXPECT_TRUE(bytesOf(out) == before) << "a failed tagging changed the file";
+    } else {
+        EXPECT_EQ(decodedDigest(out), audio) << "tagging said it succeeded, and the audio changed";
+        EXPECT_EQ(readTags(out).value(QStringLiteral("title")), someTags().title);
+    }
+    if (QString::fromLatin1(GetParam().name) == QLatin1String("Mp3")) { // lame's file has no room for tags
+        EXPECT_TRUE(result.has_value());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "a copy was left behind";
+}
+
+// The same on a real, nearly full disk (root only: a small tmpfs).
+TEST_P(TagWriterTest, ANearlyFullDiskKeepsTheUntaggedFileWhole)
+{
+    const QString small = folder.filePath(QStringLiteral("small"));
+    const testing_support::SmallDisk disk(small, 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QString file = small + QLatin1Char('/') + QString::fromLatin1(GetParam().file);
+    ASSERT_TRUE(QFile::copy(out, file));
+    disk.fill(QStringLiteral("filler"));
+    const QByteArray before = bytesOf(file);
+    const std::optional<QString> result = platform::tagLibWriter().writeTags(file, someTags());
+    EXPECT_TRUE(result.has_value()) << "a copy of the file cannot fit: the tags cannot have been written";
+    EXPECT_TRUE(bytesOf(file) == before) << "the file changed";
+    EXPECT_EQ(QDir(small).entryList(QDir::Files).size(), 2) << "a copy was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(

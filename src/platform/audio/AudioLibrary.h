@@ -127,6 +127,11 @@ public:
     // kErrIllegalParam for a null `report`.
     virtual BOOL channelGetReadReport(HSTREAM handle, ReadReport* report) = 0;
     static constexpr int kKeptReadReports = 64;
+    // Why the last WMA encoder call (wmaEncodeOpenFile, wmaEncodeWrite, wmaEncodeClose) failed when
+    // its file could not be made or written (they fail with kErrCreate then): the system's error
+    // number (errno; ENOSPC for a full disk). 0 after a call that succeeded or failed for another
+    // reason. A file that the close could not complete is removed.
+    virtual int wmaEncodeGetFileError() = 0;
 };
 
 // The implementation currently behind the BASS_* operations. Never null: until one is installed a

@@ -56,6 +56,7 @@ public:
     void setDeviceLostHandler(DeviceLostHandler) override { }
     BOOL cdGetToc(DWORD, CdToc*) override { return fail(kErrDevice); }
     BOOL channelGetReadReport(HSTREAM, ReadReport*) override { return fail(kErrHandle); }
+    int wmaEncodeGetFileError() override { return 0; }
 
 private:
     // Records the failure code and answers 0.

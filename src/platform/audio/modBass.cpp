@@ -224,4 +224,9 @@ BOOL BASS_ChannelGetReadReport(HSTREAM handle, ReadReport* report)
     return currentAudioLibrary().channelGetReadReport(handle, report);
 }
 
+int BASS_WMA_EncodeGetFileError()
+{
+    return currentAudioLibrary().wmaEncodeGetFileError();
+}
+
 } // namespace bass

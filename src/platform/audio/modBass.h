@@ -52,5 +52,6 @@ void SetReadWaitHook(WaitHook hook);
 void SetDeviceLostHandler(DeviceLostHandler handler);
 BOOL BASS_CD_GetTOC(DWORD drive, CdToc* toc);
 BOOL BASS_ChannelGetReadReport(HSTREAM handle, ReadReport* report);
+int BASS_WMA_EncodeGetFileError();
 
 } // namespace bass

@@ -1,7 +1,10 @@
 // FlacEncoder: libFLAC's stream encoder writing through callbacks to a file descriptor of ours, so
-// that a failing write keeps the system's error number (a full disk is named as such) and the file
-// can be removed again when the track does not complete.
+// that a failing write keeps the system's error number (a full disk is named as such). The file is
+// written under a temporary name beside its own and renamed when finished, so an unfinished file
+// (a failure, a crash, a kill) never stands under the track's name claiming the track's length.
 #include "platform/flac/FlacEncoder.h"
+
+#include "platform/files/OutputFile.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
@@ -10,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <utility>
@@ -39,8 +41,9 @@ struct FlacEncoder::State {
     FLAC__StreamEncoder* encoder = nullptr; // owned; null when none
     // The padding block; libFLAC keeps a pointer to it until the encoder is finished or deleted.
     std::unique_ptr<FLAC__StreamMetadata, MetadataDeleter> padding;
-    int file = -1; // owned descriptor; -1 when none
-    QByteArray path; // the file's name as the system takes it; empty when no file was made
+    platform::files::FileHandle file; // the temporary file; none when none is open
+    std::string temporary; // its name; empty when none was made (or it has become the file)
+    std::string path; // the file's own name, as the system takes it
     bool abandoned = false; // the callbacks refuse to write: the file is being removed
     int systemError = 0;
     QString error;
@@ -76,7 +79,7 @@ struct FlacEncoder::State {
             return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
         std::size_t done = 0;
         while (done < bytes) {
-            const ssize_t n = ::write(self->file, buffer + done, bytes - done);
+            const ssize_t n = ::write(self->file.get(), buffer + done, bytes - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -94,7 +97,7 @@ struct FlacEncoder::State {
         auto* self = static_cast<State*>(client);
         if (self->abandoned)
             return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
-        if (::lseek(self->file, off_t(offset), SEEK_SET) < 0) {
+        if (::lseek(self->file.get(), off_t(offset), SEEK_SET) < 0) {
             self->failFromSystem("seek");
             return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
         }
@@ -103,7 +106,7 @@ struct FlacEncoder::State {
     static FLAC__StreamEncoderTellStatus onTell(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* client)
     {
         auto* self = static_cast<State*>(client);
-        const off_t at = ::lseek(self->file, 0, SEEK_CUR);
+        const off_t at = ::lseek(self->file.get(), 0, SEEK_CUR);
         if (at < 0) {
             self->failFromSystem("tell");
             return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
@@ -184,13 +187,22 @@ bool FlacEncoder::open(const QString& path, int level, std::uint64_t totalSample
         discard();
         return false;
     }
-    s.file = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (s.file < 0) {
-        s.failFromSystem("open");
+    s.path = name.toStdString();
+    // A link, named pipe or folder under the file's name is not replaced: the track fails.
+    if (const int error = platform::files::checkReplaceable(s.path)) {
+        s.failWith(error, QStringLiteral("open: ") + QString::fromStdString(platform::files::describe(error)));
         discard();
         return false;
     }
-    s.path = name;
+    platform::files::Temporary temporary = platform::files::createBeside(s.path);
+    if (!temporary.file) {
+        s.failWith(temporary.error,
+                   QStringLiteral("open: ") + QString::fromStdString(platform::files::describe(temporary.error)));
+        discard();
+        return false;
+    }
+    s.file = std::move(temporary.file);
+    s.temporary = std::move(temporary.path);
     // Writes the stream marker and STREAMINFO at once; finish() rewrites STREAMINFO through onSeek.
     if (FLAC__stream_encoder_init_stream(s.encoder, &State::onWrite, &State::onSeek, &State::onTell, nullptr, &s)
         != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
@@ -204,7 +216,7 @@ bool FlacEncoder::open(const QString& path, int level, std::uint64_t totalSample
 bool FlacEncoder::write(const char* bytes, std::size_t count)
 {
     State& s = *state_;
-    if (!s.encoder || s.file < 0) {
+    if (!s.encoder || !s.file) {
         if (s.error.isEmpty())
             s.failWith(0, QStringLiteral("FLAC encoder: not open"));
         return false;
@@ -233,7 +245,7 @@ bool FlacEncoder::write(const char* bytes, std::size_t count)
 bool FlacEncoder::finish()
 {
     State& s = *state_;
-    if (!s.encoder || s.file < 0) {
+    if (!s.encoder || !s.file) {
         if (s.error.isEmpty())
             s.failWith(0, QStringLiteral("FLAC encoder: not open"));
         discard();
@@ -245,12 +257,21 @@ bool FlacEncoder::finish()
         return false;
     }
     FLAC__stream_encoder_delete(std::exchange(s.encoder, nullptr));
-    if (::close(std::exchange(s.file, -1)) != 0) {
-        s.failFromSystem("close");
+    // On disk before it takes the name, so that even a crash of the system leaves no empty file there.
+    if (const int error = platform::files::syncData(s.file.get())) {
+        errno = error;
+        s.failFromSystem("sync");
         discard();
         return false;
     }
-    s.path.clear(); // complete: the file stays
+    if (const int error = platform::files::moveInto(s.temporary, s.path)) {
+        errno = error;
+        s.failFromSystem("rename");
+        discard();
+        return false;
+    }
+    s.temporary.clear(); // complete: the file stays, under its own name
+    s.file.reset(); // synced already: a failing close loses nothing
     return true;
 }
 
@@ -262,10 +283,9 @@ void FlacEncoder::discard()
     s.abandoned = true;
     if (s.encoder)
         FLAC__stream_encoder_delete(std::exchange(s.encoder, nullptr));
-    if (!s.path.isEmpty())
-        ::unlink(std::exchange(s.path, QByteArray()).constData());
-    if (s.file >= 0)
-        ::close(std::exchange(s.file, -1));
+    if (!s.temporary.empty())
+        platform::files::removeIfSame(std::exchange(s.temporary, std::string()), s.file.get());
+    s.file.reset();
     s.abandoned = false;
 }
 

@@ -2,7 +2,10 @@
 // Writing the tags of a finished audio file: ID3v2.4 in MP3 files, Vorbis comments in Ogg Vorbis
 // and FLAC files, chosen by the file's suffix (any letter case). Replaces tags of the same kinds the
 // encoder may have written and keeps the rest (an Ogg or FLAC file's ENCODER comment, say).
-// User-interface thread; blocks while the file is rewritten (a file of a few megabytes: milliseconds).
+// TagLib's writer tags a copy beside the file and renames it into place once it is on disk: the
+// file is never rewritten in place, so a failure (a full disk, a kill) leaves it whole and untagged.
+// User-interface thread; blocks while the file is copied and written (a file of a few megabytes:
+// milliseconds; a clone where the file system shares blocks).
 
 #include "platform/tags/FileTags.h"
 

@@ -21,16 +21,18 @@ const DWORD* SystemAudioLibrary::wmaEncodeGetRates(DWORD frequency, DWORD)
 HWMENCODE SystemAudioLibrary::wmaEncodeOpenFile(DWORD frequency, DWORD flags, DWORD bitrate, const char* file)
 {
     std::lock_guard lock(mutex_);
+    wmaFileError_ = 0;
     if (frequency != 44100)
         return fail(kErrFrequency);
     if (!file || !*file)
         return fail(kErrIllegalParam);
     wma::WmaEncoder::OpenError error = wma::WmaEncoder::OpenError::None;
-    auto encoder = wma::WmaEncoder::open(file, bitrate, (flags & kWmaTagsFollow) != 0, error);
+    int systemError = 0;
+    auto encoder = wma::WmaEncoder::open(file, bitrate, (flags & kWmaTagsFollow) != 0, error, systemError);
     if (!encoder) {
         switch (error) {
         case wma::WmaEncoder::OpenError::Bitrate: return fail(kErrIllegalParam);
-        case wma::WmaEncoder::OpenError::File: return fail(kErrCreate);
+        case wma::WmaEncoder::OpenError::File: wmaFileError_ = systemError; return fail(kErrCreate);
         default: return fail(kErrNotAvailable);
         }
     }
@@ -42,38 +44,53 @@ HWMENCODE SystemAudioLibrary::wmaEncodeOpenFile(DWORD frequency, DWORD flags, DW
 BOOL SystemAudioLibrary::wmaEncodeSetTag(HWMENCODE handle, const char* tag, const char* text)
 {
     std::lock_guard lock(mutex_);
+    wmaFileError_ = 0;
     auto it = wmaEncoders_.find(handle);
     if (it == wmaEncoders_.end())
         return fail(kErrHandle);
-    if (!it->second->setTag(tag ? tag : "", text ? text : ""))
+    if (!it->second->setTag(tag ? tag : "", text ? text : "")) {
+        // The end of the tags writes the file's header.
+        if ((wmaFileError_ = it->second->fileError()) != 0)
+            return fail(kErrCreate);
         return fail(kErrNotAvailable);
+    }
     return succeed();
 }
 
 BOOL SystemAudioLibrary::wmaEncodeWrite(HWMENCODE handle, const void* buffer, DWORD length)
 {
     std::lock_guard lock(mutex_);
+    wmaFileError_ = 0;
     auto it = wmaEncoders_.find(handle);
     if (it == wmaEncoders_.end())
         return fail(kErrHandle);
     if (!buffer && length > 0)
         return fail(kErrIllegalParam);
-    if (!it->second->write(buffer, length))
+    if (!it->second->write(buffer, length)) {
+        if ((wmaFileError_ = it->second->fileError()) != 0)
+            return fail(kErrCreate); // the file took no more: a full disk, most often
         return fail(kErrUnknown);
+    }
     return succeed();
 }
 
 void SystemAudioLibrary::wmaEncodeClose(HWMENCODE handle)
 {
     std::lock_guard lock(mutex_);
+    wmaFileError_ = 0;
     auto it = wmaEncoders_.find(handle);
     if (it == wmaEncoders_.end()) {
         fail(kErrHandle);
         return;
     }
+    // A file that cannot be completed is removed by the encoder.
     const bool ok = it->second->close();
+    wmaFileError_ = it->second->fileError();
     wmaEncoders_.erase(it);
-    ok ? succeed() : fail(kErrUnknown);
+    if (ok)
+        succeed();
+    else
+        fail(wmaFileError_ != 0 ? kErrCreate : kErrUnknown);
 }
 
 HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD)

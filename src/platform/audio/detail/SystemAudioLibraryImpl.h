@@ -95,6 +95,7 @@ public:
     void setDeviceLostHandler(DeviceLostHandler handler) override;
     BOOL cdGetToc(DWORD drive, CdToc* toc) override;
     BOOL channelGetReadReport(HSTREAM handle, ReadReport* report) override;
+    int wmaEncodeGetFileError() override { return wmaFileError_; }
 
 private:
     // Record the outcome of a call for errorGetCode(); they answer 0 and 1.
@@ -130,6 +131,8 @@ private:
     std::vector<std::string> descriptions_;
     std::vector<std::string> cdTexts_;
     std::vector<DWORD> wmaRates_;
+    std::atomic<int> wmaFileError_{0}; // errno behind the last WMA call's failure, 0 when none
+
     std::map<DWORD, DWORD> config_;
     NotificationThread notifications_;
     std::unique_ptr<Player> player_;

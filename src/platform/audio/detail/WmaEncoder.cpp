@@ -8,18 +8,59 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bass::wma {
 namespace {
 constexpr int kRate = 44100;
-}
+constexpr int kIoBufferBytes = 32768;
+} // namespace
+
+// FFmpeg's writes and seeks of the encoder's file, each checked: the first failure is kept.
+struct FileCallbacks {
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+    static int write(void* opaque, const std::uint8_t* data, int bytes)
+#else
+    static int write(void* opaque, std::uint8_t* data, int bytes)
+#endif
+    {
+        auto* self = static_cast<WmaEncoder*>(opaque);
+        if (self->fileError_ != 0)
+            return AVERROR(self->fileError_);
+        if (const int error = platform::files::writeAll(self->file_.get(), data, std::size_t(std::max(bytes, 0)))) {
+            self->fileError_ = error;
+            return AVERROR(error);
+        }
+        return bytes;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<WmaEncoder*>(opaque);
+        if (whence == AVSEEK_SIZE) {
+            struct stat info { };
+            return ::fstat(self->file_.get(), &info) == 0 ? std::int64_t(info.st_size) : AVERROR(errno);
+        }
+        const off_t at = ::lseek(self->file_.get(), off_t(offset), whence & ~AVSEEK_FORCE);
+        if (at < 0) {
+            if (self->fileError_ == 0)
+                self->fileError_ = errno;
+            return AVERROR(errno);
+        }
+        return at;
+    }
+};
 
 void WmaEncoder::FormatDeleter::operator()(AVFormatContext* context) const
 {
-    if (context->pb && !(context->oformat->flags & AVFMT_NOFILE))
-        avio_closep(&context->pb);
-    avformat_free_context(context);
+    avformat_free_context(context); // its I/O context is the encoder's own
+}
+void WmaEncoder::IoDeleter::operator()(AVIOContext* context) const
+{
+    av_freep(&context->buffer);
+    avio_context_free(&context);
 }
 void WmaEncoder::CodecDeleter::operator()(AVCodecContext* context) const
 {
@@ -51,8 +92,9 @@ std::vector<std::uint32_t> availableBitrates(const Components& parts)
 }
 
 std::unique_ptr<WmaEncoder> WmaEncoder::open(const std::string& path, std::uint32_t bitrate, bool tagsFollow,
-                                             OpenError& error)
+                                             OpenError& error, int& systemError)
 {
+    systemError = 0;
     const auto& rates = offeredBitrates();
     if (std::find(rates.begin(), rates.end(), bitrate) == rates.end()) {
         error = OpenError::Bitrate;
@@ -96,16 +138,33 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(const std::string& path, std::uint3
     // Packets just big enough for one frame keep padding (and small files) small.
     av_opt_set_int(format->priv_data, "packet_size", std::max(context->block_align + 40, 100), 0);
 
-    // Always a local file: FFmpeg would take "tcp://host:port/..." or "http://..." as an address
-    // and send the track there.
-    const std::string localFile = "file:" + path;
-    if (avio_open(&format->pb, localFile.c_str(), AVIO_FLAG_WRITE) < 0) {
+    // The file is opened here, never by FFmpeg by name: FFmpeg would take "tcp://host:port/..." or
+    // "http://..." as an address and send the track there, and would follow links and wait on pipes.
+    platform::files::Opened opened = platform::files::openForWriting(path, platform::files::OpenMode::Replace);
+    if (!opened.file) {
+        systemError = opened.error;
         error = OpenError::File;
         return nullptr;
     }
-    encoder->fileOpen_ = true;
+    encoder->file_ = std::move(opened.file);
+    encoder->path_ = path;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    AVIOContext* io = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, encoder.get(), nullptr,
+                                                  &FileCallbacks::write, &FileCallbacks::seek)
+                             : nullptr;
+    if (!io) {
+        av_free(buffer);
+        encoder->abandonFile();
+        error = OpenError::Encoder;
+        return nullptr;
+    }
+    encoder->io_.reset(io);
+    format->pb = io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (!tagsFollow && !encoder->startFile()) {
-        error = OpenError::File;
+        systemError = encoder->fileError_;
+        error = systemError != 0 ? OpenError::File : OpenError::Encoder;
+        encoder->abandonFile();
         return nullptr;
     }
     error = OpenError::None;
@@ -119,10 +178,11 @@ WmaEncoder::~WmaEncoder()
 
 bool WmaEncoder::startFile()
 {
-    if (started_)
-        return true;
-    started_ = true;
-    return avformat_write_header(format_.get(), nullptr) >= 0;
+    if (!started_) {
+        started_ = true;
+        headerWritten_ = avformat_write_header(format_.get(), nullptr) >= 0;
+    }
+    return headerWritten_ && fileError_ == 0;
 }
 
 bool WmaEncoder::setTag(const std::string& name, const std::string& text)
@@ -196,7 +256,7 @@ bool WmaEncoder::write(const void* pcm, std::size_t bytes)
     while (left_.size() >= std::size_t(codec_->frame_size))
         if (!encodeFrame(false))
             return false;
-    return true;
+    return fileError_ == 0; // a write of the file may fail behind FFmpeg's buffer, unreported
 }
 
 bool WmaEncoder::close()
@@ -204,15 +264,34 @@ bool WmaEncoder::close()
     if (closed_)
         return true;
     closed_ = true;
-    if (!fileOpen_)
+    if (!file_)
         return false;
     bool ok = startFile();
     if (ok && !left_.empty())
         ok = encodeFrame(false);
     ok = ok && encodeFrame(true);
-    ok = ok && av_write_trailer(format_.get()) >= 0;
+    // The trailer rewrites the header with the file's length and flushes FFmpeg's buffer.
+    ok = ok && av_write_trailer(format_.get()) >= 0 && io_->error >= 0 && fileError_ == 0;
     format_.reset();
+    io_.reset();
+    if (ok) {
+        if (const int error = file_.close()) {
+            fileError_ = error;
+            ok = false;
+        }
+    }
+    if (!ok)
+        abandonFile();
     return ok;
+}
+
+void WmaEncoder::abandonFile()
+{
+    if (file_)
+        platform::files::removeIfSame(path_, file_.get());
+    else if (!path_.empty() && platform::files::checkReplaceable(path_) == 0)
+        ::unlink(path_.c_str()); // ours, closed by a close that failed
+    file_.reset();
 }
 
 } // namespace bass::wma
