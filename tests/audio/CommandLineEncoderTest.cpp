@@ -5,6 +5,7 @@
 #include "TestImages.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/detail/EncoderProcess.h"
+#include "platform/media/AudioFileProbe.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,6 +98,23 @@ TEST_P(RealEncoderTest, ProducesAFileOfTheTracksDuration)
     ASSERT_TRUE(info.opened) << output;
     EXPECT_EQ(info.codec, encoder.codec);
     EXPECT_NEAR(info.decodedSeconds, trackSeconds(2), 0.06);
+    // The program's own check of an encoder's file before the track counts.
+    const platform::DecodedAudio decoded = platform::decodeAudioFile(QString::fromStdString(output));
+    EXPECT_TRUE(decoded.clean);
+    EXPECT_EQ(decoded.sampleRate, 44100);
+    EXPECT_NEAR(decoded.seconds(), trackSeconds(2), 0.06);
+}
+
+TEST_P(RealEncoderTest, AFileCutShortNeverPassesForTheWholeTrack)
+{
+    const RealEncoder& encoder = GetParam();
+    const std::string output = programFolder() + "/TRACK3." + encoder.extension;
+    convert(2, encoder.command(output));
+    const auto size = std::filesystem::file_size(output);
+    std::filesystem::resize_file(output, size * 6 / 10 + 7); // mid-frame, mid-page
+    const platform::DecodedAudio decoded = platform::decodeAudioFile(QString::fromStdString(output));
+    EXPECT_TRUE(!decoded.clean || decoded.seconds() < 0.7 * trackSeconds(2))
+        << decoded.clean << " " << decoded.seconds();
 }
 
 INSTANTIATE_TEST_SUITE_P(
