@@ -1,21 +1,33 @@
 // Converter: one disc track through a command-line encoder (lame or oggenc), which is fed the
 // track's PCM on its standard input and writes the file itself. A failure is logged to Errors.log.
+//
+// The encoder writes a new file under a temporary name beside the track's file; once it has ended
+// well the file is decoded (FFmpeg), and only a file that plays for the track's length (within a
+// second) is renamed to the track's name and counts. A track cut short by Stop keeps a file that
+// decodes cleanly, shorter; anything else a track leaves is removed.
 #include "rip/Extractors.h"
 
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
+#include "platform/media/AudioFileProbe.h"
+#include "platform/media/EncoderOutputFile.h"
 #include "rip/EncoderCommand.h"
 #include "rip/ErrorLog.h"
 #include "rip/FileErrors.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr bass::DWORD kChunkBytes = 262144;
+constexpr double kBytesPerSecond = 176400.0;
+// How far the decoded length of a finished file may be from the track's.
+constexpr double kLengthTolerance = 1.0; // seconds
 
 // The first failure of the conversion wins; later successful calls do not clear it.
 class FirstFailure {
@@ -38,6 +50,29 @@ private:
     int code_ = 0;
 };
 
+// Decodes the file on a thread of its own while the windows stay alive (events are pumped every
+// 20 ms on this, the user-interface thread).
+platform::DecodedAudio decodeWithWindowsAlive(const QString& path)
+{
+    std::future<platform::DecodedAudio> decoded =
+        std::async(std::launch::async, [path] { return platform::decodeAudioFile(path); });
+    while (decoded.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return decoded.get();
+}
+
+// Restores the program's wait hook (pump events) however the conversion ends.
+class ConverterWaitHook {
+public:
+    explicit ConverterWaitHook(bass::WaitHook hook) { bass::SetReadWaitHook(std::move(hook)); }
+    ~ConverterWaitHook()
+    {
+        bass::SetReadWaitHook([] { QCoreApplication::processEvents(); });
+    }
+    ConverterWaitHook(const ConverterWaitHook&) = delete;
+    ConverterWaitHook& operator=(const ConverterWaitHook&) = delete;
+};
+
 } // namespace
 
 namespace rip {
@@ -54,64 +89,91 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     FirstFailure failure;
     state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(origfile.toInt()),
                                                         bass::kStreamDecodeAutoFree);
-    failure.note(state_.PlaybackChannel == 0);
-    const bass::EncoderCommand command = rip::composeEncoderCommand(toencoder, bitrate, outfile);
-    if (state_.PlaybackChannel != 0)
-        failure.note(bass::BASS_Encode_Start(state_.PlaybackChannel, command, 0) == 0);
+    const bass::HSTREAM stream = state_.PlaybackChannel;
+    failure.note(stream == 0);
 
-    // While a read waits (for the drive, or for an encoder that does not take its input) Stop must
-    // still work: once it is confirmed, the stream is stopped, which ends the encoder.
+    // Nothing is opened through the track's name: a link, a FIFO or a folder there fails the track.
+    std::optional<platform::EncoderOutputFile> file;
+    bass::QWORD trackBytes = 0;
+    if (stream != 0) {
+        file.emplace(outfile);
+        if (file->problem() != platform::EncoderOutputFile::Problem::None) {
+            failure.noteCode(bass::kErrCreate);
+        } else {
+            const bass::EncoderCommand command =
+                rip::composeEncoderCommand(toencoder, bitrate, outfile, file->temporaryPath());
+            failure.note(bass::BASS_Encode_Start(stream, command, 0) == 0);
+            trackBytes = bass::BASS_StreamGetLength(stream);
+        }
+    }
+
+    // Stop ends the encoder through its stream: its input is closed, it has a moment to complete
+    // the file from what it was sent, and only then is it signalled (at most about 3.5 s). That
+    // happens while a read waits (for the drive, or for an encoder that does not take its input)
+    // or while the encoder finishes, from inside the wait hook; after a block, right away.
     bool stopSent = false;
-    bass::SetReadWaitHook([this, &stopSent] {
-        QCoreApplication::processEvents();
-        if (state_.CancelRequested && !stopSent) {
-            stopSent = true;
-            bass::BASS_ChannelStop(state_.PlaybackChannel);
-        }
-    });
-    std::vector<char> buffer(kChunkBytes);
     bool cancelled = false;
-    while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
-        // Reading the stream is what feeds the encoder.
-        const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
-        if (delivered < 0) {
-            cancelled = stopSent;
-            failure.note(!stopSent);
-            break;
+    const bool reading = stream != 0 && file->problem() == platform::EncoderOutputFile::Problem::None;
+    if (reading) {
+        const auto stopEncoder = [&stopSent, stream] {
+            if (stopSent)
+                return;
+            stopSent = true;
+            bass::BASS_ChannelStop(stream);
+        };
+        const ConverterWaitHook hook([this, &stopEncoder] {
+            QCoreApplication::processEvents();
+            if (state_.CancelRequested)
+                stopEncoder();
+        });
+        std::vector<char> buffer(kChunkBytes);
+        while (bass::BASS_ChannelIsActive(stream) != bass::kActiveStopped) {
+            // Reading the stream is what feeds the encoder.
+            const int delivered = bass::BASS_ChannelGetData(stream, buffer.data(), kChunkBytes);
+            if (delivered < 0) {
+                failure.note(!stopSent);
+                break;
+            }
+            checksum(buffer, delivered);
+            QCoreApplication::processEvents();
+            if (state_.CancelRequested) {
+                cancelled = true;
+                break;
+            }
         }
-        checksum(buffer, delivered);
-        QCoreApplication::processEvents();
-        if (state_.CancelRequested) {
-            cancelled = true;
-            break;
+        if (!stopSent) {
+            // The encoder's input is closed and it completes its file (a Stop meanwhile ends it).
+            const bool ended = bass::BASS_Encode_Stop(stream) != 0;
+            failure.note(!ended && !stopSent);
         }
+        cancelled = cancelled || stopSent;
     }
-
-    bass::SetReadWaitHook([] { QCoreApplication::processEvents(); }); // as the program runs otherwise
-
-    if (stopSent) {
-        // Cut short by Stop: the encoder was ended with the stream; nothing to report.
-        bass::BASS_Free();
-        state_.CancelRequested = false;
-        return {false, {}, true, {}};
-    }
-    if (state_.PlaybackChannel != 0 && failure.code() == 0)
-        failure.note(bass::BASS_Encode_Stop(state_.PlaybackChannel) == 0);
-    else if (state_.PlaybackChannel != 0)
-        bass::BASS_Encode_Stop(state_.PlaybackChannel);
-    // An encoder that ended well but wrote nothing failed all the same; an empty file is no track.
-    if (state_.PlaybackChannel != 0 && failure.code() == 0 && QFileInfo(outfile).size() <= 0) {
-        QFile::remove(outfile);
-        failure.noteCode(bass::kErrCreate);
-    }
-    bass::BASS_StreamFree(state_.PlaybackChannel);
+    if (stream != 0)
+        bass::BASS_StreamFree(stream);
     bass::BASS_Free();
-    state_.CancelRequested = false;
 
-    if (failure.code() == 0)
-        return {!cancelled, {}, cancelled, {}};
-    return {false, rip::appendErrorLog(programFolder_, failure.code(), origfile), false,
-            rip::errorCodeReason(errors::BassErrorText(failure.code()), failure.code())};
+    TrackResult result;
+    if (failure.code() == 0 && cancelled) {
+        // Cut short by Stop: what the encoder made of the audio it was sent stays when it plays.
+        const platform::DecodedAudio decoded = decodeWithWindowsAlive(file->temporaryPath());
+        if (decoded.clean && decoded.frames > 0)
+            file->commit();
+        result.cancelled = true;
+    } else if (failure.code() == 0) {
+        // The encoder said it ended well; the file must say so too.
+        const platform::DecodedAudio decoded = decodeWithWindowsAlive(file->temporaryPath());
+        const double trackSeconds = double(trackBytes) / kBytesPerSecond;
+        if (!decoded.clean || std::abs(decoded.seconds() - trackSeconds) > kLengthTolerance || !file->commit())
+            failure.noteCode(bass::kErrCreate);
+        result.completed = failure.code() == 0;
+    }
+    if (failure.code() != 0) {
+        file.reset(); // removes what the failed track left
+        result.errorLog = rip::appendErrorLog(programFolder_, failure.code(), origfile);
+        result.reason = rip::errorCodeReason(errors::BassErrorText(failure.code()), failure.code());
+    }
+    state_.CancelRequested = false;
+    return result;
 }
 
 } // namespace rip

@@ -6,7 +6,7 @@ namespace rip {
 namespace {
 
 bass::EncoderCommand command(const char* program, const QStringList& beforeOutput, const QString& separator,
-                             const QString& outFile, const QStringList& outputOption)
+                             const QString& outFile, const QStringList& outputOption, const QString& writtenFile)
 {
     bass::EncoderCommand result;
     result.program = program;
@@ -16,25 +16,35 @@ bass::EncoderCommand command(const char* program, const QStringList& beforeOutpu
                              .toStdString();
     for (const QString& argument : beforeOutput + outputOption)
         result.arguments.push_back(argument.toStdString());
-    result.arguments.push_back(outFile.toStdString());
+    result.arguments.push_back(pathArgument(writtenFile.isEmpty() ? outFile : writtenFile).toStdString());
     return result;
 }
 
 } // namespace
 
-bass::EncoderCommand composeEncoderCommand(const QString& toEncoder, const QString& bitrate, const QString& outFile)
+QString pathArgument(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return path;
+    return QStringLiteral("./") + path;
+}
+
+bass::EncoderCommand composeEncoderCommand(const QString& toEncoder, const QString& bitrate, const QString& outFile,
+                                           const QString& writtenFile)
 {
     const QString dash = QStringLiteral("-");
     if (toEncoder == QLatin1String("MP3C"))
-        return command("lame.exe", {QStringLiteral("-b"), bitrate, dash}, QStringLiteral(" "), outFile, {});
+        return command("lame.exe", {QStringLiteral("-b"), bitrate, dash}, QStringLiteral(" "), outFile, {},
+                       writtenFile);
     if (toEncoder == QLatin1String("MP3V"))
-        return command("lame.exe", {QStringLiteral("--abr"), bitrate, dash}, QStringLiteral(" "), outFile, {});
+        return command("lame.exe", {QStringLiteral("--abr"), bitrate, dash}, QStringLiteral(" "), outFile, {},
+                       writtenFile);
     if (toEncoder == QLatin1String("OGGC"))
         return command("oggenc.exe", {QStringLiteral("--managed"), QStringLiteral("-b"), bitrate, dash},
-                       QStringLiteral("  -o "), outFile, {QStringLiteral("-o")});
+                       QStringLiteral("  -o "), outFile, {QStringLiteral("-o")}, writtenFile);
     if (toEncoder == QLatin1String("OGGV"))
         return command("oggenc.exe", {QStringLiteral("-b"), bitrate, dash}, QStringLiteral("  -o "), outFile,
-                       {QStringLiteral("-o")});
+                       {QStringLiteral("-o")}, writtenFile);
     return {};
 }
 

@@ -9,7 +9,14 @@
 
 namespace rip {
 
-// toEncoder: "MP3C", "MP3V", "OGGC" or "OGGV"; any other key gives an empty command.
-bass::EncoderCommand composeEncoderCommand(const QString& toEncoder, const QString& bitrate, const QString& outFile);
+// toEncoder: "MP3C", "MP3V", "OGGC" or "OGGV"; any other key gives an empty command. The command
+// line names `outFile`; the encoder is told to write `writtenFile` (empty: `outFile`), the file it
+// writes before that is renamed to `outFile`. A relative name is passed as "./name", so that no
+// name (a folder called "-V0", say) can read as one of the encoder's options.
+bass::EncoderCommand composeEncoderCommand(const QString& toEncoder, const QString& bitrate, const QString& outFile,
+                                           const QString& writtenFile = {});
+
+// `path` as an argument that cannot start with "-": a relative path gets "./" in front. Pure.
+QString pathArgument(const QString& path);
 
 } // namespace rip

@@ -5,6 +5,7 @@
 #include "TestImages.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/detail/EncoderProcess.h"
+#include "platform/media/AudioFileProbe.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -96,6 +98,23 @@ TEST_P(RealEncoderTest, ProducesAFileOfTheTracksDuration)
     ASSERT_TRUE(info.opened) << output;
     EXPECT_EQ(info.codec, encoder.codec);
     EXPECT_NEAR(info.decodedSeconds, trackSeconds(2), 0.06);
+    // The program's own check of an encoder's file before the track counts.
+    const platform::DecodedAudio decoded = platform::decodeAudioFile(QString::fromStdString(output));
+    EXPECT_TRUE(decoded.clean);
+    EXPECT_EQ(decoded.sampleRate, 44100);
+    EXPECT_NEAR(decoded.seconds(), trackSeconds(2), 0.06);
+}
+
+TEST_P(RealEncoderTest, AFileCutShortNeverPassesForTheWholeTrack)
+{
+    const RealEncoder& encoder = GetParam();
+    const std::string output = programFolder() + "/TRACK3." + encoder.extension;
+    convert(2, encoder.command(output));
+    const auto size = std::filesystem::file_size(output);
+    std::filesystem::resize_file(output, size * 6 / 10 + 7); // mid-frame, mid-page
+    const platform::DecodedAudio decoded = platform::decodeAudioFile(QString::fromStdString(output));
+    EXPECT_TRUE(!decoded.clean || decoded.seconds() < 0.7 * trackSeconds(2))
+        << decoded.clean << " " << decoded.seconds();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,6 +227,53 @@ TEST_F(CommandLineEncoderTest, StoppingTheStreamEndsAStuckEncoder)
     // At the stall limit (60 s) the hook would have run some 3,000 times.
     EXPECT_LT(hookCalls, 1000);
     EXPECT_TRUE(std::filesystem::exists(programFolder() + "/terminated"));
+}
+
+// Time the program spends inside the wait hook (a message box held open: the Stop question) is not
+// the encoder's stall: a healthy encoder is not ended for it, while it is fed or while it finishes.
+class HookTimeTest : public CommandLineEncoderTest {
+protected:
+    void TearDown() override { EncoderProcess::setStallLimit(std::chrono::seconds(60)); }
+    std::string received() const { return readFile(programFolder() + "/stdin.raw"); }
+};
+
+TEST_F(HookTimeTest, WhileTheEncoderIsFed)
+{
+    EncoderProcess::setStallLimit(std::chrono::milliseconds(500));
+    // Takes its input only after 2 s: the first block waits for room, and the hook runs meanwhile.
+    writeScript("lame.exe", "sleep 2\nexec cat > \"$(dirname \"$0\")/stdin.raw\"\n");
+    int longCalls = 0;
+    library_->setWaitHook([&longCalls] {
+        if (longCalls < 3) {
+            ++longCalls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700)); // longer than the stall limit
+        }
+    });
+    const auto [pcm, stopped] = convert(1, {"lame.exe", "lame.exe", {}});
+    EXPECT_EQ(longCalls, 3);
+    EXPECT_TRUE(stopped) << library_->errorGetCode();
+    EXPECT_EQ(received().size(), 44 + pcm.size());
+}
+
+TEST_F(HookTimeTest, WhileTheEncoderFinishes)
+{
+    EncoderProcess::setStallLimit(std::chrono::milliseconds(1500));
+    writeScript("lame.exe", "cat > /dev/null\nsleep 2.5\n");
+    const HSTREAM stream = library_->cdStreamCreate(0, 1, kStreamDecodeAutoFree);
+    ASSERT_NE(library_->encodeStart(stream, {"lame.exe", "lame.exe", {}}, 0), 0u);
+    std::string buffer(262144, '\0');
+    while (library_->channelIsActive(stream)
+           && library_->channelGetData(stream, buffer.data(), DWORD(buffer.size())) > 0) { }
+    bool heldOpen = false;
+    library_->setWaitHook([&heldOpen] {
+        if (!heldOpen) {
+            heldOpen = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // longer than the stall limit
+        }
+    });
+    EXPECT_TRUE(library_->encodeStop(stream)) << library_->errorGetCode();
+    EXPECT_TRUE(heldOpen);
+    library_->streamFree(stream);
 }
 
 TEST_F(CommandLineEncoderTest, AMissingProgramFailsToStartWithACode)

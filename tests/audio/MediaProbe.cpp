@@ -60,14 +60,23 @@ MediaInfo probeMedia(const std::string& path)
     std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
     long long samples = 0;
     auto drain = [&] {
-        while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+        int received = 0;
+        while ((received = avcodec_receive_frame(codec.get(), frame.get())) == 0) {
             samples += frame->nb_samples;
+            if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT))
+                ++info.decodeErrors;
             av_frame_unref(frame.get());
         }
+        if (received != AVERROR(EAGAIN) && received != AVERROR_EOF)
+            ++info.decodeErrors;
     };
     while (av_read_frame(format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0)
-            drain();
+        if (packet->stream_index == index) {
+            if (avcodec_send_packet(codec.get(), packet.get()) >= 0)
+                drain();
+            else
+                ++info.decodeErrors;
+        }
         av_packet_unref(packet.get());
     }
     avcodec_send_packet(codec.get(), nullptr);

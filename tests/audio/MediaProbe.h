@@ -14,6 +14,7 @@ struct MediaInfo {
     std::string codec;
     std::map<std::string, std::string> tags;
     double decodedSeconds = 0; // samples actually decoded / sample rate
+    int decodeErrors = 0; // packets the decoder refused and frames it marked damaged or could not give
 };
 
 MediaInfo probeMedia(const std::string& path);

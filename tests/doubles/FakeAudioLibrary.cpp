@@ -1,5 +1,7 @@
 #include "doubles/FakeAudioLibrary.h"
 
+#include "shared/WavHeader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -281,6 +283,11 @@ BOOL FakeAudioLibrary::channelStop(HSTREAM handle)
     if (!c)
         return fail(kErrHandle);
     c->state = kActiveStopped;
+    // Stopping a decoding stream ends its encoder, which completes its file from what it was sent.
+    if (c->encoding && !c->encoderEnded) {
+        c->encoderEnded = true;
+        writeEncoderOutput(*c);
+    }
     // The library frees an auto-free stream when it is stopped.
     if (c->flags & kFlagAutoFree)
         c->freed = true;
@@ -446,6 +453,8 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     for (DWORD i = 0; i < delivered; ++i)
         bytes[i] = static_cast<unsigned char>((c->position + i) & 0xFF);
     c->position += delivered;
+    if (c->encoding && !c->encoderEnded)
+        c->encodedBytes += delivered;
     if (c->position >= c->length)
         c->state = kActiveStopped;
     succeed();
@@ -554,19 +563,50 @@ HENCODE FakeAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& comm
     lastEncoderArguments = command.arguments;
     if (encodeStartFailure)
         return HENCODE(fail(encodeStartFailure));
-    return liveChannel(handle) ? HENCODE(succeed(int(handle))) : HENCODE(fail(kErrHandle));
+    FakeChannel* c = liveChannel(handle);
+    if (!c)
+        return HENCODE(fail(kErrHandle));
+    c->encoding = true;
+    c->encoderEnded = false;
+    c->encoderOutput = command.arguments.empty() ? std::string() : command.arguments.back();
+    c->encodedFrom = c->position;
+    c->encodedBytes = 0;
+    return HENCODE(succeed(int(handle)));
 }
 
 BOOL FakeAudioLibrary::encodeStop(HSTREAM handle)
 {
     record("BASS_Encode_Stop", handle);
-    if (encodeStopFailure)
+    FakeChannel* c = liveChannel(handle);
+    if (!c || !c->encoding)
+        return fail(kErrHandle);
+    c->encoding = false;
+    if (c->encoderEnded)
+        return fail(kErrCreate);
+    if (encodeStopFailure) {
+        std::ofstream(c->encoderOutput, std::ios::binary | std::ios::trunc); // it could not write
         return fail(encodeStopFailure);
-    if (encodedOutput && !lastEncoderArguments.empty()) {
-        std::ofstream file(lastEncoderArguments.back(), std::ios::binary | std::ios::trunc);
-        file << *encodedOutput;
     }
+    writeEncoderOutput(*c);
     return succeed();
+}
+
+void FakeAudioLibrary::writeEncoderOutput(const FakeChannel& channel) const
+{
+    if (!encodedOutput || channel.encoderOutput.empty())
+        return;
+    std::ofstream file(channel.encoderOutput, std::ios::binary | std::ios::trunc);
+    if (*encodedOutput != kFedAudio) {
+        file << *encodedOutput;
+        return;
+    }
+    const auto header = shared::wavHeader({2, 44100, 16}, std::uint32_t(36 + channel.encodedBytes),
+                                          std::uint32_t(channel.encodedBytes));
+    file.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+    std::string pcm(std::size_t(channel.encodedBytes), '\0');
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = char((channel.encodedFrom + i) & 0xFF); // what channelGetData delivered
+    file.write(pcm.data(), std::streamsize(pcm.size()));
 }
 
 } // namespace fakes

@@ -44,6 +44,13 @@ struct FakeChannel {
     int pan = 0;
     bool freed = false;
     bass::ReadReport report; // what channelGetReadReport answers, also once freed
+    // A command-line encoder on this channel: its output (the last argument), whether it runs, and
+    // the track bytes it was sent (from `encodedFrom` on).
+    bool encoding = false;
+    bool encoderEnded = false; // ended by channelStop: encodeStop reports the failure
+    std::string encoderOutput;
+    bass::QWORD encodedFrom = 0;
+    bass::QWORD encodedBytes = 0;
 };
 
 struct FakeSync {
@@ -67,8 +74,13 @@ public:
     int encodeStartFailure = 0; // nonzero: the command-line encoder cannot be started
     int encodeStopFailure = 0; // nonzero: the encoder exits with an error
     // What a command-line encoder that ends well leaves at its output (the last argument), as the
-    // real encoders write their file; an empty text leaves an empty file, no value leaves none.
-    std::optional<std::string> encodedOutput = std::string("encoded");
+    // real encoders write their file: by default (kFedAudio) a WAVE file of the PCM it was sent, so
+    // that the file decodes to what the encoder was fed; other bytes replace it (an empty text
+    // leaves an empty file); no value leaves none. An encoder that fails leaves its output empty, as
+    // lame and oggenc do when they cannot write. Stopping the stream (channelStop) ends the encoder,
+    // which completes its file from what it was sent.
+    static inline const std::string kFedAudio = "<a WAVE file of the PCM the encoder was fed>";
+    std::optional<std::string> encodedOutput = kFedAudio;
     int wmaWriteFailure = 0; // nonzero: the WMA encoder refuses data
     // Nonzero (an errno): the WMA encoder's file takes no more, as on a full disk: each write fails
     // with kErrCreate and this file error, and so does the close (the real encoder then removes
@@ -158,6 +170,8 @@ private:
     void record(const char* name, const Args&... args);
     FakeDrive* drive(bass::DWORD index);
     FakeChannel* liveChannel(bass::HSTREAM handle);
+    // Writes what the encoder of `channel` leaves at its output when it ends well (encodedOutput).
+    void writeEncoderOutput(const FakeChannel& channel) const;
     int succeed(int result = 1)
     {
         lastError = 0;

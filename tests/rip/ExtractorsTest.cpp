@@ -4,12 +4,16 @@
 #include "platform/movie/MovieControl.h"
 #include "rip/RipFixture.h"
 #include "support/FileTraps.h"
+#include "shared/WavHeader.h"
 #include "support/FlacFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <cerrno>
 #include <gmock/gmock.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using ::testing::ElementsAre;
@@ -465,7 +469,16 @@ TEST_F(ExtractorsTest, ConverterRestartsTheLibraryFeedsTheEncoderAndLogsNothingO
     EXPECT_THAT(audio.callsStartingWith("BASS_ChannelGetData"), ElementsAre("BASS_ChannelGetData(" + h + ",262144)"));
     const std::vector<std::string> tail(audio.calls.end() - 3, audio.calls.end());
     EXPECT_THAT(tail, ElementsAre("BASS_Encode_Stop(" + h + ")", "BASS_StreamFree(" + h + ")", "BASS_Free()"));
-    EXPECT_EQ(audio.lastEncoderArguments, (std::vector<std::string>{"--abr", "160", "-", out.toStdString()}));
+    // The encoder writes a new file beside the track's, which takes the track's name once it decodes.
+    ASSERT_EQ(audio.lastEncoderArguments.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(audio.lastEncoderArguments.begin(), audio.lastEncoderArguments.end() - 1),
+              (std::vector<std::string>{"--abr", "160", "-"}));
+    const std::string written = audio.lastEncoderArguments.back();
+    EXPECT_THAT(written, ::testing::StartsWith(out.toStdString() + "."));
+    EXPECT_THAT(written, ::testing::EndsWith(".part"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(written)));
+    EXPECT_EQ(QFileInfo(out).size(), 44 + kTrackBytes);
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("TRACK3.mp3")});
     EXPECT_FALSE(QFile::exists(programFolder.filePath(QStringLiteral("Errors.log"))));
 }
 
@@ -481,6 +494,191 @@ TEST_F(ExtractorsTest, AConverterCancelEndsTheTrackAndClearsTheFlag)
     EXPECT_EQ(audio.callsStartingWith("BASS_Encode_Stop").size(), 1u);
     EXPECT_FALSE(window->CancelRequested);
     EXPECT_FALSE(QFile::exists(programFolder.filePath(QStringLiteral("Errors.log"))));
+}
+
+// --- What a command-line encoder leaves ----------------------------------------------------------
+
+// A WAVE file of `bytes` of PCM: what the double's encoder leaves for that much audio.
+std::string waveOf(int bytes)
+{
+    const auto header = shared::wavHeader({2, 44100, 16}, std::uint32_t(36 + bytes), std::uint32_t(bytes));
+    return std::string(header.begin(), header.end()) + std::string(std::size_t(bytes), '\x10');
+}
+
+class ConverterOutputTest : public ExtractorsTest {
+protected:
+    static constexpr int kFourSeconds = 4 * 176400;
+    rip::TrackResult convertTrack1(const QString& file)
+    {
+        return window->Converter(QStringLiteral("0"), QStringLiteral("MP3C"), QStringLiteral("128"), file, true);
+    }
+    // Everything in `folder`: files, hidden ones, links, FIFOs and folders.
+    static QStringList everything(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    QByteArray errorsLog() const
+    {
+        QFile log(programFolder.filePath(QStringLiteral("Errors.log")));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+    static constexpr const char* kLine33 =
+        "Couldn't create the file 33 occured when Velmora tried to play/convert: 0\r\n";
+};
+
+struct EncodedFileCase {
+    const char* name;
+    std::string bytes; // what the encoder leaves after ending with status 0 (the track is 4 s)
+    bool counts;
+};
+
+class EncodedFileTest : public ConverterOutputTest, public ::testing::WithParamInterface<EncodedFileCase> { };
+
+// A track counts only when its file decodes to the track's length within a second.
+TEST_P(EncodedFileTest, CountsOnlyWhenTheFileDecodesToTheTracksLength)
+{
+    audio.drives[0].trackLengths[0] = kFourSeconds;
+    audio.encodedOutput = GetParam().bytes;
+    const rip::TrackResult result = convertTrack1(outputFile("TRACK1.mp3"));
+    EXPECT_EQ(result.completed, GetParam().counts);
+    if (GetParam().counts) {
+        EXPECT_EQ(everything(output.path()), QStringList{QStringLiteral("TRACK1.mp3")});
+        EXPECT_TRUE(errorsLog().isEmpty());
+        return;
+    }
+    EXPECT_EQ(everything(output.path()), QStringList{}) << "a failed track left a file";
+    EXPECT_THAT(errorsLog().toStdString(), ::testing::EndsWith(kLine33));
+    EXPECT_EQ(result.errorLog, programFolder.filePath(QStringLiteral("Errors.log")));
+}
+
+std::string garbage(int bytes)
+{
+    std::string text(std::size_t(bytes), '\0');
+    std::uint32_t state = 12345;
+    for (char& c : text) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EncodedFileTest,
+                         ::testing::Values(EncodedFileCase{"OneByte", "x", false},
+                                           EncodedFileCase{"Garbage", garbage(100000), false},
+                                           EncodedFileCase{"OneSecond", waveOf(176400), false},
+                                           EncodedFileCase{"SixSeconds", waveOf(6 * 176400), false},
+                                           EncodedFileCase{"HalfASecondShort", waveOf(3 * 176400 + 88200), true},
+                                           EncodedFileCase{"HalfASecondLong", waveOf(4 * 176400 + 88200), true}),
+                         [](const ::testing::TestParamInfo<EncodedFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An encoder that fails (it had made its file, as lame and oggenc do before they fail to write):
+// nothing of the track stays, and a file of the same name from an earlier rip is kept whole.
+TEST_F(ConverterOutputTest, AFailedEncoderLeavesNothingAndKeepsAnEarlierFile)
+{
+    audio.encodeStopFailure = bass::kErrCreate;
+    EXPECT_FALSE(convertTrack1(outputFile("TRACK1.mp3")).completed);
+    EXPECT_EQ(everything(output.path()), QStringList{});
+    {
+        QFile earlier(outputFile("TRACK1.mp3"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier rip");
+    }
+    EXPECT_FALSE(convertTrack1(outputFile("TRACK1.mp3")).completed);
+    EXPECT_EQ(everything(output.path()), QStringList{QStringLiteral("TRACK1.mp3")});
+    QFile earlier(outputFile("TRACK1.mp3"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("an earlier rip"));
+    EXPECT_EQ(errorsLog().count("Couldn't create the file 33"), 2);
+}
+
+struct InTheWayCase {
+    const char* name;
+    std::function<bool(const QString& path, const QString& victim)> make;
+};
+
+class InTheWayTest : public ConverterOutputTest, public ::testing::WithParamInterface<InTheWayCase> { };
+
+// Something that is not a regular file has the track's name: it is neither followed nor opened nor
+// replaced; the track fails with one line in Errors.log and no encoder is started.
+TEST_P(InTheWayTest, FailsTheTrackAndIsLeftAlone)
+{
+    const QString victim = programFolder.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString path = outputFile("TRACK1.mp3");
+    ASSERT_TRUE(GetParam().make(path, victim));
+    struct stat before { };
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+    const rip::TrackResult result = convertTrack1(path);
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(errorsLog().count('\n'), 1);
+    EXPECT_THAT(errorsLog().toStdString(), ::testing::EndsWith(kLine33));
+    EXPECT_TRUE(audio.callsStartingWith("BASS_Encode_Start").empty());
+    EXPECT_EQ(everything(output.path()), QStringList{QStringLiteral("TRACK1.mp3")});
+    struct stat after { };
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, InTheWayTest,
+    ::testing::Values(
+        InTheWayCase{"LinkToAFile",
+                     [](const QString& path, const QString& victim) { return QFile::link(victim, path); }},
+        InTheWayCase{"DanglingLink",
+                     [](const QString& path, const QString& victim) { return QFile::link(victim + "-gone", path); }},
+        InTheWayCase{"Fifo",
+                     [](const QString& path, const QString&) {
+                         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+                     }},
+        InTheWayCase{"Folder", [](const QString& path, const QString&) { return QDir().mkdir(path); }}),
+    [](const ::testing::TestParamInfo<InTheWayCase>& info) { return std::string(info.param.name); });
+
+// A relative output folder (inside the program folder, the current one) whose name reads like an
+// option reaches the encoder as a path: "./-V0/...". The command line shown keeps the name as typed.
+TEST_F(ConverterOutputTest, ARelativeFolderIsPassedSoItCannotReadAsAnOption)
+{
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("-V0")));
+    ASSERT_EQ(QDir::currentPath(), QDir(programFolder.path()).canonicalPath());
+    EXPECT_TRUE(convertTrack1(QStringLiteral("-V0/TRACK1.mp3")).completed);
+    ASSERT_FALSE(audio.lastEncoderArguments.empty());
+    EXPECT_THAT(audio.lastEncoderArguments.back(), ::testing::StartsWith("./-V0/TRACK1.mp3."));
+    EXPECT_THAT(audio.callsStartingWith("BASS_Encode_Start"),
+                ElementsAre(::testing::HasSubstr(",lame.exe -b 128 - \"-V0/TRACK1.mp3\",0)")));
+    EXPECT_TRUE(QFile::exists(programFolder.filePath(QStringLiteral("-V0/TRACK1.mp3"))));
+}
+
+// Stop: a file that plays what the encoder was sent stays under the track's name; one with no
+// audio in it does not.
+TEST_F(ConverterOutputTest, ACancelKeepsTheShorterFileThatPlays)
+{
+    audio.drives[0].trackLengths[0] = kFourSeconds;
+    audio.afterGetData = [&](bass::HSTREAM) { window->CancelRequested = true; };
+    const rip::TrackResult result = convertTrack1(outputFile("TRACK1.mp3"));
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(everything(output.path()), QStringList{QStringLiteral("TRACK1.mp3")});
+    EXPECT_EQ(QFileInfo(outputFile("TRACK1.mp3")).size(), 44 + 262144); // one block was sent
+    EXPECT_TRUE(errorsLog().isEmpty());
+}
+
+TEST_F(ConverterOutputTest, ACancelBeforeAnyAudioLeavesNoFile)
+{
+    audio.waitsPerRead = 1; // the first read waits for the drive: Stop is confirmed meanwhile
+    audio.afterStreamCreate = [&](bass::HSTREAM) { window->CancelRequested = true; };
+    const rip::TrackResult result = convertTrack1(outputFile("TRACK1.mp3"));
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(audio.callsStartingWith("BASS_ChannelStop").size(), 2u); // the earlier stream, then this one
+    EXPECT_EQ(everything(output.path()), QStringList{});
+    EXPECT_FALSE(window->CancelRequested);
 }
 
 } // namespace

@@ -56,7 +56,9 @@ private:
 
 std::atomic<long long> stallLimitMs{60000};
 constexpr auto kStep = std::chrono::milliseconds(20);
-constexpr auto kTermGrace = std::chrono::seconds(2);
+constexpr auto kFinishGrace = std::chrono::milliseconds(2500);
+constexpr auto kTermGrace = std::chrono::seconds(1);
+using Clock = std::chrono::steady_clock;
 
 } // namespace
 
@@ -68,6 +70,11 @@ std::chrono::milliseconds EncoderProcess::stallLimit()
 void EncoderProcess::setStallLimit(std::chrono::milliseconds limit)
 {
     stallLimitMs.store(limit.count());
+}
+
+std::chrono::milliseconds EncoderProcess::finishGrace()
+{
+    return kFinishGrace;
 }
 
 std::string resolveEncoderProgram(const std::string& program, const std::string& programFolder)
@@ -140,31 +147,35 @@ void EncoderProcess::closeInput()
 
 bool EncoderProcess::waitForExit(std::chrono::milliseconds limit, const WaitHook& waitHook)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Clock::duration waited{};
     for (;;) {
         if (exited_)
             return true;
-        const pid_t waited = ::waitpid(pid_, &status_, WNOHANG);
-        if (waited == pid_ || (waited < 0 && errno == ECHILD)) {
+        const pid_t reaped = ::waitpid(pid_, &status_, WNOHANG);
+        if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) {
             exited_ = true;
             return true;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (waited >= limit)
             return false;
+        const auto before = Clock::now();
         ::poll(nullptr, 0, int(kStep.count()));
+        waited += Clock::now() - before;
         if (waitHook)
-            waitHook();
+            waitHook(); // may end this encoder from inside (exited_ then holds)
     }
 }
 
 void EncoderProcess::end(const WaitHook& waitHook)
 {
+    if (exited_)
+        return; // finished, or already ended
     finished_ = true;
     succeeded_ = false;
     broken_ = true;
     closeInput();
-    // A moment to finish the file from what it was sent, as at the end of a track.
-    if (waitForExit(kTermGrace, waitHook))
+    // First the time to complete the file from what it was sent, as at the end of a track.
+    if (waitForExit(kFinishGrace, waitHook))
         return;
     ::kill(pid_, SIGTERM);
     if (waitForExit(kTermGrace, waitHook))
@@ -180,7 +191,7 @@ void EncoderProcess::end(const WaitHook& waitHook)
 bool EncoderProcess::feed(const void* data, std::size_t bytes, const WaitHook& waitHook)
 {
     const auto* p = static_cast<const char*>(data);
-    auto lastProgress = std::chrono::steady_clock::now();
+    Clock::duration stalled{}; // waiting for room since the last byte was taken, hook time left out
     while (bytes > 0 && !broken_ && input_ >= 0) {
         const ssize_t n = ::send(input_, p, bytes, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
@@ -192,13 +203,16 @@ bool EncoderProcess::feed(const void* data, std::size_t bytes, const WaitHook& w
             }
             // The encoder is not reading: wait a step for room, keeping the caller's windows alive.
             pollfd writable{input_, POLLOUT, 0};
-            if (::poll(&writable, 1, int(kStep.count())) > 0)
+            const auto before = Clock::now();
+            const int ready = ::poll(&writable, 1, int(kStep.count()));
+            stalled += Clock::now() - before;
+            if (ready > 0)
                 continue;
             if (waitHook)
                 waitHook();
             if (finished_)
                 break; // ended from inside the hook
-            if (std::chrono::steady_clock::now() - lastProgress >= stallLimit()) {
+            if (stalled >= stallLimit()) {
                 end(waitHook);
                 break;
             }
@@ -206,7 +220,7 @@ bool EncoderProcess::feed(const void* data, std::size_t bytes, const WaitHook& w
         }
         p += n;
         bytes -= std::size_t(n);
-        lastProgress = std::chrono::steady_clock::now();
+        stalled = {};
     }
     return !broken_ && input_ >= 0;
 }

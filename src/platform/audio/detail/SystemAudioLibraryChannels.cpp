@@ -33,22 +33,35 @@ BOOL SystemAudioLibrary::streamPlay(HSTREAM handle, BOOL, DWORD)
 
 BOOL SystemAudioLibrary::channelStop(HSTREAM handle)
 {
-    std::lock_guard lock(mutex_);
-    std::shared_ptr<Stream> stream = find(handle);
-    if (!stream)
-        return 0;
-    if (!stream->isDecoding() && player_)
-        player_->flushFor(stream.get());
-    stream->stop(heard());
-    // Stopping a decoding stream ends its encoder (at most about 4 s, the lock held): a read that
-    // is waiting for the encoder to take its input returns, and encodeStop then reports the failure.
-    if (stream->isDecoding()) {
-        if (auto process = stream->encoder())
-            process->end();
+    std::shared_ptr<EncoderProcess> encoder;
+    {
+        std::lock_guard lock(mutex_);
+        std::shared_ptr<Stream> stream = find(handle);
+        if (!stream)
+            return 0;
+        if (!stream->isDecoding() && player_)
+            player_->flushFor(stream.get());
+        stream->stop(heard());
+        // The encoder of a stream that is freed here goes with it; that of a stream that stays is
+        // left attached, so that encodeStop reports its end.
+        if (stream->isDecoding())
+            encoder = stream->autoFree() ? stream->detachEncoder() : stream->encoder();
+        if (stream->autoFree()) {
+            release(*stream);
+            streams_.erase(handle);
+        }
     }
-    if (stream->autoFree()) {
-        release(*stream);
-        streams_.erase(handle);
+    // Stopping a decoding stream ends its encoder: its input is closed and it completes its file
+    // from what it was sent, or is signalled after a grace (EncoderProcess::end, at most about
+    // 3.5 s). The library's lock is not held meanwhile and the wait hook keeps the caller's windows
+    // alive; a read that is waiting for the encoder to take its input returns.
+    if (encoder) {
+        WaitHook hook;
+        {
+            std::lock_guard lock(hooksMutex_);
+            hook = waitHook_;
+        }
+        encoder->end(hook);
     }
     return succeed();
 }
