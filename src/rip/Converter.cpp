@@ -71,12 +71,15 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     });
     std::vector<char> buffer(kChunkBytes);
     bool cancelled = false;
+    QString readError; // where a sector could not be read, for the rip log
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         // Reading the stream is what feeds the encoder.
         const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
         if (delivered < 0) {
             cancelled = stopSent;
             failure.note(!stopSent);
+            if (failure.code() == bass::kErrCdRead)
+                readError = rip::libraryReadError(state_.PlaybackChannel, state_.DriveIndex, origfile.toInt()).description;
             break;
         }
         checksum(buffer, delivered);
@@ -111,7 +114,8 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     if (failure.code() == 0)
         return {!cancelled, {}, cancelled, {}};
     return {false, rip::appendErrorLog(programFolder_, failure.code(), origfile), false,
-            rip::errorCodeReason(errors::BassErrorText(failure.code()), failure.code())};
+            rip::errorCodeReason(readError.isEmpty() ? errors::BassErrorText(failure.code()) : readError,
+                                 failure.code())};
 }
 
 } // namespace rip

@@ -323,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #76\r\nPath not found"},
         FlacFailureCase{"ReadErrorMidway",
                         [](ExtractorsTest& t) { static_cast<FlacFailureTest&>(t).library().readFailsFrom = 20000; },
-                        "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #12\r\n<12>"}),
+                        "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #39\r\n"
+                        "Read error at 00:00 of the track, sector 8 of the disc"}),
     [](const ::testing::TestParamInfo<FlacFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExtractorsTest, AFlacWriteFailureMidwayRemovesTheFile)
