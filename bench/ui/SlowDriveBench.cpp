@@ -1,7 +1,11 @@
 // Tamberlyn's WAV rip of the demo disc from simulated physical drives (a side file beside a copy of
 // the image), through the main window's rip job as the user runs it:
 //   pace:   an 8x drive. The rip's wall time against the drive's own busy time for the sectors
-//           paranoia asked of it: what the program adds on top of the drive.
+//           paranoia asked of it (what the program adds on top of the drive), and the sectors the
+//           drive read for each sector of audio delivered (paranoia verifies each one by two
+//           reads; anything above that is reading beyond need).
+//   slow:   track 1 (10 s of audio) from a 2x drive: the same figures, and the longest time the
+//           output file did not grow (verified audio handed out as it comes, or all at the end).
 //   stalls: an unlimited drive that stalls 2 s every 10 s of audio. The longest gap between two
 //           status-poll ticks of the window (every 50 ms when the window is alive).
 //
@@ -13,7 +17,9 @@
 #include "rip/frmRipp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,16 +31,21 @@
 namespace {
 
 const std::filesystem::path kDemoDisc = std::filesystem::path(TAMBERLYN_PROGRAM_DIR) / "Virtual Drives";
+constexpr double kSectorBytes = 2352;
 
 struct RipResult {
     double seconds = 0;
     double driveSeconds = 0;
+    double audioSeconds = 0;
+    double readsPerSector = 0; // sectors the drive read for each sector of audio delivered
+    std::uint64_t positioningReads = 0;
     qint64 longestTickGapMs = 0;
+    qint64 longestStillMs = 0; // the output files did not grow
     int tracks = 0;
 };
 
-// Rips every track of the demo disc, held in a drive described by `profile`, to WAV.
-RipResult ripDemoDisc(const std::string& profile)
+// Rips the demo disc (every track, or only the first), held in a drive described by `profile`, to WAV.
+RipResult ripDemoDisc(const std::string& profile, bool firstTrackOnly = false)
 {
     QTemporaryDir drives, output;
     for (const auto& entry : std::filesystem::directory_iterator(kDemoDisc))
@@ -50,23 +61,41 @@ RipResult ripDemoDisc(const std::string& profile)
         window.Load();
         window.generalOptions.txtExtractPath->setText(output.path());
         window.formatPanel.optExtractMode[settings::kFormatWav]->setChecked(true);
-        result.tracks = window.rowCount();
-        for (int row = 0; row < window.rowCount(); ++row)
+        result.tracks = firstTrackOnly ? 1 : window.rowCount();
+        for (int row = 0; row < result.tracks; ++row)
             window.trackPanel.lsTracks->topLevelItem(row)->setCheckState(0, Qt::Checked);
-        QElapsedTimer tick;
+        QElapsedTimer tick, still;
+        qint64 written = 0;
+        const auto outputBytes = [&] {
+            qint64 bytes = 0;
+            for (const QFileInfo& file : QDir(output.path()).entryInfoList({QStringLiteral("*.WAV")}, QDir::Files))
+                bytes += file.size();
+            return bytes;
+        };
         QObject::connect(window.tmrPlaybackPosition, &QTimer::timeout, [&] {
             if (tick.isValid())
                 result.longestTickGapMs = std::max(result.longestTickGapMs, tick.restart());
+            if (const qint64 bytes = outputBytes(); bytes != written) {
+                written = bytes;
+                still.restart();
+            }
+            if (still.isValid())
+                result.longestStillMs = std::max(result.longestStillMs, still.elapsed());
         });
         frmRipp ripping(window.ripWindowParts());
         ripping.tmrRipp->stop();
-        const auto driveBefore = bass::cd::SimulatedDrive::totalBusyTime();
+        const auto driveBefore = bass::cd::SimulatedDrive::totalActivity();
         const auto start = std::chrono::steady_clock::now();
         tick.start();
+        still.start();
         ripping.RunRipJob();
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.driveSeconds =
-            std::chrono::duration<double>(bass::cd::SimulatedDrive::totalBusyTime() - driveBefore).count();
+        const auto driveAfter = bass::cd::SimulatedDrive::totalActivity();
+        result.driveSeconds = std::chrono::duration<double>(driveAfter.busy - driveBefore.busy).count();
+        const double audioBytes = double(outputBytes() - 44 * result.tracks);
+        result.audioSeconds = audioBytes / 176400.0;
+        result.readsPerSector = double(driveAfter.sectorsRead - driveBefore.sectorsRead) / (audioBytes / kSectorBytes);
+        result.positioningReads = driveAfter.positioningReads - driveBefore.positioningReads;
     }
     bass::installAudioLibrary(previous);
     return result;
@@ -81,8 +110,16 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     const RipResult paced = ripDemoDisc(R"({ "speed": 8 })");
-    std::printf("8x drive: %d tracks ripped in %.2f s; the drive was busy %.2f s: %.3f times the drive's own time\n",
-                paced.tracks, paced.seconds, paced.driveSeconds, paced.seconds / paced.driveSeconds);
+    std::printf("8x drive: %d tracks (%.1f s of audio) ripped in %.2f s; the drive was busy %.2f s: %.3f times the "
+                "drive's own time; %.3f sectors read per sector delivered (%llu positioning reads)\n",
+                paced.tracks, paced.audioSeconds, paced.seconds, paced.driveSeconds, paced.seconds / paced.driveSeconds,
+                paced.readsPerSector, static_cast<unsigned long long>(paced.positioningReads));
+
+    const RipResult slow = ripDemoDisc(R"({ "speed": 2 })", true);
+    std::printf("2x drive, track 1 (%.1f s of audio): ripped in %.2f s (%.2f times one read of it); %.3f sectors read "
+                "per sector delivered; the file stood still for %lld ms at most\n",
+                slow.audioSeconds, slow.seconds, slow.seconds / (slow.audioSeconds / 2), slow.readsPerSector,
+                static_cast<long long>(slow.longestStillMs));
 
     // A stall of 2 s at every 750th sector (10 s of audio).
     std::string faults;

@@ -113,6 +113,7 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     // or while the encoder finishes, from inside the wait hook; after a block, right away.
     bool stopSent = false;
     bool cancelled = false;
+    QString readError; // where a sector could not be read, for the rip log
     const bool reading = stream != 0 && file->problem() == platform::EncoderOutputFile::Problem::None;
     if (reading) {
         const auto stopEncoder = [&stopSent, stream] {
@@ -132,6 +133,8 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
             const int delivered = bass::BASS_ChannelGetData(stream, buffer.data(), kChunkBytes);
             if (delivered < 0) {
                 failure.note(!stopSent);
+                if (failure.code() == bass::kErrCdRead)
+                    readError = rip::libraryReadError(stream, state_.DriveIndex, origfile.toInt()).description;
                 break;
             }
             checksum(buffer, delivered);
@@ -170,7 +173,8 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     if (failure.code() != 0) {
         file.reset(); // removes what the failed track left
         result.errorLog = rip::appendErrorLog(programFolder_, failure.code(), origfile);
-        result.reason = rip::errorCodeReason(errors::BassErrorText(failure.code()), failure.code());
+        result.reason = rip::errorCodeReason(readError.isEmpty() ? errors::BassErrorText(failure.code()) : readError,
+                                             failure.code());
     }
     state_.CancelRequested = false;
     return result;

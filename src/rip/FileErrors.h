@@ -1,6 +1,8 @@
 #pragma once
 // The number and description a routine-error box shows for a failed file or read.
 
+#include "platform/audio/AudioTypes.h"
+
 #include <QString>
 
 class QFileDevice;
@@ -17,8 +19,10 @@ struct RoutineError {
 RoutineError fileError(const QFileDevice& file);
 // The same names for the system's error number `number` (errno) of a failed operation on `path`.
 RoutineError fileError(int number, const QString& path);
-// A read of the CD stream that delivered nothing: the library's code and its text.
-RoutineError libraryReadError();
+// A read of the CD stream `stream` (disc track `track`, 0-based, of drive `drive`) that delivered
+// nothing: the library's code, and its text, or for a sector that could not be read where it lies,
+// as in "Read error at 01:23 of the track, sector 6225 of the disc". Call it right after the read.
+RoutineError libraryReadError(bass::HSTREAM stream, int drive, int track);
 
 // One line for the rip log saying why a track failed, as the user was told: a routine-error box's
 // description and number, or an error-code box's message and code.

@@ -8,6 +8,7 @@
 #include "errors/ErrorMessages.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/flac/FlacEncoder.h"
+#include "rip/CancelDuringReads.h"
 #include "rip/FileErrors.h"
 #include "rip/Owners.h"
 #include "rip/RipNaming.h"
@@ -57,10 +58,15 @@ TrackResult Extractors::ExtractAudioTrackToFlac(int lTrack, const RipPlan& plan)
     std::vector<char> buffer(kChunkBytes);
     bool cancelled = false;
     std::optional<RoutineError> failure;
+    const CancelDuringReads cancelReads(state_);
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
+        if (delivered <= 0 && cancelReads.stoppedStream()) {
+            cancelled = true;
+            break;
+        }
         if (delivered <= 0) {
-            failure = libraryReadError();
+            failure = libraryReadError(state_.PlaybackChannel, state_.DriveIndex, lTrack);
             break;
         }
         if (!encoder.write(buffer.data(), std::size_t(delivered))) {

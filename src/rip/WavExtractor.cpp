@@ -5,6 +5,7 @@
 #include "errors/ErrorMessages.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/files/OutputFile.h"
+#include "rip/CancelDuringReads.h"
 #include "rip/FileErrors.h"
 #include "rip/Owners.h"
 #include "rip/RipNaming.h"
@@ -85,10 +86,15 @@ TrackResult Extractors::ExtractAudioTrackToWav(int lTrack, const RipPlan& plan)
     std::uint32_t written = 0;
     bool cancelled = false;
     std::optional<rip::RoutineError> failure;
+    const rip::CancelDuringReads cancelReads(state_);
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
+        if (delivered <= 0 && cancelReads.stoppedStream()) {
+            cancelled = true;
+            break;
+        }
         if (delivered <= 0) {
-            failure = rip::libraryReadError();
+            failure = rip::libraryReadError(state_.PlaybackChannel, state_.DriveIndex, lTrack);
             break;
         }
         if (rip::writeAll(file, buffer.data(), delivered) != delivered) {

@@ -5,6 +5,7 @@
 #include "rip/Extractors.h"
 
 #include "errors/ErrorMessages.h"
+#include "rip/CancelDuringReads.h"
 #include "rip/FileErrors.h"
 #include "rip/Owners.h"
 #include "rip/RipNaming.h"
@@ -70,10 +71,15 @@ TrackResult Extractors::ExtractAudioTrackToWMA(int lTrack, const RipPlan& plan)
             fileFailure = rip::fileError(error, path);
         return fileFailure.has_value();
     };
+    const rip::CancelDuringReads cancelReads(state_);
     while (bass::BASS_ChannelIsActive(state_.PlaybackChannel) != bass::kActiveStopped) {
         const int delivered = bass::BASS_ChannelGetData(state_.PlaybackChannel, buffer.data(), kChunkBytes);
+        if (delivered <= 0 && cancelReads.stoppedStream()) {
+            completed = false;
+            break;
+        }
         if (delivered <= 0) {
-            const rip::RoutineError error = rip::libraryReadError();
+            const rip::RoutineError error = rip::libraryReadError(state_.PlaybackChannel, state_.DriveIndex, lTrack);
             encoder.reset();
             errors::ShowRoutineError(errors::kMainModuleName, kRoutine, error.number, error.description);
             return {false, {}, false, rip::routineErrorReason(error)};

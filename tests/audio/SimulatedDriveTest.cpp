@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -53,6 +54,14 @@ TEST(DriveProfileTest, ReadsSpeedSpinUpAndEveryKindOfFault)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->speed, 0.0);
     EXPECT_TRUE(empty->faults.empty());
+
+    // The slowest drive there is, and the same key in two faults (each object has its own keys).
+    const auto slowest = cd::parseDriveProfile(R"({ "speed": 0.1, "faults": [
+        { "from": 1, "to": 1, "fail": 1 }, { "from": 2, "to": 2, "fail": 1 } ] })",
+                                               problem);
+    ASSERT_TRUE(slowest) << problem;
+    EXPECT_EQ(slowest->speed, 0.1);
+    EXPECT_EQ(slowest->faults.size(), 2u);
 }
 
 class MalformedDriveProfileTest : public ::testing::TestWithParam<const char*> { };
@@ -66,6 +75,9 @@ TEST_P(MalformedDriveProfileTest, IsRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedDriveProfileTest,
                          ::testing::Values("", "{", "[]", "{\"speed\": \"8\"}", "{\"speed\": -1}",
+                                           "{\"speed\": 1e-9}", "{\"speed\": 0.09}", "{\"speed\": 8, \"speed\": 2}",
+                                           "{\"speed\": 8, \"sp\\u0065ed\": 2}",
+                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"to\": 3}]}",
                                            "{\"spinup_ms\": 1.5}", "{\"faults\": {}}", "{\"faults\": [1]}",
                                            "{\"faults\": [{\"from\": 5, \"to\": 4, \"fail\": 1}]}",
                                            "{\"faults\": [{\"from\": 5, \"fail\": 1}]}",
@@ -88,6 +100,15 @@ TEST(DriveProfileTest, AMalformedSideFileLeavesAPlainImageAndNamesItselfOnce)
     EXPECT_NE(said.find("disc.drive.json"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
+    // A drive that would take hours over a read, and a key given twice.
+    for (const char* text : {"{ \"speed\": 1e-9 }", "{ \"speed\": 8, \"speed\": 2 }"}) {
+        std::ofstream(folder.filePath("disc.drive.json").toStdString(), std::ios::trunc) << text;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(cd::SimulatedDrive::forImage(image), nullptr) << text;
+        const std::string refused = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(refused.begin(), refused.end(), '\n'), 1) << refused;
+    }
+
     std::ofstream(folder.filePath("disc.drive.json").toStdString(), std::ios::trunc) << "{ \"speed\": 8 }";
     EXPECT_NE(cd::SimulatedDrive::forImage(image), nullptr);
     EXPECT_EQ(cd::SimulatedDrive::forImage(folder.filePath("other.cue").toStdString()), nullptr);
@@ -99,14 +120,16 @@ constexpr std::size_t kTrackSectors = 600; // 8 s a track; track n starts at LSN
 
 class SimulatedDriveTest : public ::testing::Test {
 protected:
-    // Writes a three-track disc of broadband noise with `profile` as its side file, then opens the library.
+    // Writes a three-track disc of broadband noise with `profile` as its side file (none when
+    // empty), then opens the library.
     void insert(const std::string& profile)
     {
         ASSERT_TRUE(folder_.isValid());
         for (std::uint32_t i = 0; i < 3; ++i)
             disc_.tracks.push_back({true, discgen::noiseSectors(kTrackSectors, 40 + i), {}, {}});
         discgen::writeCueImage(folder_.path().toStdString(), "damaged", disc_);
-        std::ofstream(folder_.filePath("damaged.drive.json").toStdString()) << profile;
+        if (!profile.empty())
+            std::ofstream(folder_.filePath("damaged.drive.json").toStdString()) << profile;
         library_ = createSystemAudioLibrary(folder_.path().toStdString(), {folder_.path().toStdString()}, false);
         ASSERT_EQ(library_->cdGetTracks(0), 3);
     }
@@ -120,23 +143,37 @@ protected:
     struct Rip {
         std::string pcm;
         bool failed = false;
+        int error = kErrOk; // of the read that failed
         ReadReport report; // asked once the stream is freed, as the rip log does
+        std::chrono::milliseconds took{0};
     };
-    // Reads a decoding stream of `index` as the rippers do: until it stops or a read fails.
-    Rip rip(DWORD index)
+    // Reads a decoding stream of `index` as the rippers do: until it stops or a read fails. A read
+    // still waiting after `limit` is ended by freeing the stream (the rip then fails with
+    // kErrHandle). `started` runs once the stream is there.
+    Rip rip(DWORD index, std::chrono::milliseconds limit = 60s, const std::function<void()>& started = {})
     {
         Rip result;
         const HSTREAM stream = library_->cdStreamCreate(0, index, kStreamDecodeAutoFree);
         EXPECT_NE(stream, 0u);
+        if (started)
+            started();
+        const auto start = std::chrono::steady_clock::now();
+        library_->setWaitHook([&] {
+            if (std::chrono::steady_clock::now() - start > limit)
+                library_->streamFree(stream);
+        });
         std::string buffer(20000, '\0');
         while (library_->channelIsActive(stream) != kActiveStopped) {
             const int n = library_->channelGetData(stream, buffer.data(), DWORD(buffer.size()));
             if (n <= 0) {
                 result.failed = true;
+                result.error = library_->errorGetCode();
                 break;
             }
             result.pcm.append(buffer.data(), std::size_t(n));
         }
+        result.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        library_->setWaitHook({});
         library_->streamFree(stream);
         EXPECT_TRUE(library_->channelGetReadReport(stream, &result.report)) << library_->errorGetCode();
         return result;
@@ -168,6 +205,61 @@ TEST_F(SimulatedDriveTest, RepairedDamageRipsBitExactAndAnUnreadableSectorFailsO
     EXPECT_FALSE(third.failed);
     EXPECT_TRUE(third.pcm == track(2)) << "track 3 differs from the image";
 }
+
+TEST_F(SimulatedDriveTest, ACleanTrackIsReadTwiceAndNothingAroundIt)
+{
+    // Paranoia verifies each sector by two reads; it has no reason to read the other tracks.
+    insert("{}");
+    for (DWORD index = 0; index < 3; ++index) {
+        const auto before = cd::SimulatedDrive::totalActivity();
+        const Rip clean = rip(index);
+        const auto after = cd::SimulatedDrive::totalActivity();
+        ASSERT_FALSE(clean.failed) << index;
+        EXPECT_TRUE(clean.pcm == track(index)) << index;
+        const double perSector = double(after.sectorsRead - before.sectorsRead) / double(kTrackSectors);
+        EXPECT_GE(perSector, 1.0) << index;
+        EXPECT_LE(perSector, 2.2) << index;
+    }
+}
+
+// A part of a track that can never be read: the read fails there, soon, with a read error that
+// says where. (paranoia went on for ever where the track's first sector never read, or where the
+// image ends early.)
+struct UnreadableCase {
+    const char* name;
+    const char* profile; // the side file; empty for a plain image, read once
+    DWORD track;
+    std::uint64_t cutAt; // the image file is cut to this many sectors once the read has begun; 0: not
+    std::uint64_t unreadable; // the first sector of the track that cannot be read
+};
+
+class UnreadablePartTest : public SimulatedDriveTest, public ::testing::WithParamInterface<UnreadableCase> { };
+
+TEST_P(UnreadablePartTest, FailsTheTrackThereWithAReadError)
+{
+    const UnreadableCase& c = GetParam();
+    insert(c.profile);
+    const Rip cut = rip(c.track, 30s, [&] {
+        if (c.cutAt > 0)
+            std::filesystem::resize_file(folder_.filePath("damaged.bin").toStdString(), c.cutAt * discgen::kSectorBytes);
+    });
+    EXPECT_TRUE(cut.failed);
+    EXPECT_EQ(cut.error, kErrCdRead);
+    EXPECT_LT(cut.took, 20s);
+    EXPECT_EQ(cut.report.firstUnreadableSector, c.unreadable);
+    // Everything before it that was delivered is the track's, and nothing from the bad sector on.
+    EXPECT_LE(cut.pcm.size(), c.unreadable * discgen::kSectorBytes);
+    EXPECT_TRUE(cut.pcm == track(c.track).substr(0, cut.pcm.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadablePartTest,
+    ::testing::Values(UnreadableCase{"FirstSectorOfATrack", R"({ "faults": [ { "from": 600, "to": 600, "fail": -1 } ] })", 1, 0, 0},
+                      UnreadableCase{"MiddleSector", R"({ "faults": [ { "from": 750, "to": 750, "fail": -1 } ] })", 1, 0, 150},
+                      UnreadableCase{"ImageCutShortInADrive", "{}", 1, 1000, 400},
+                      UnreadableCase{"PlainImageCutShort", "", 1, 1000, 400},
+                      UnreadableCase{"PlainImageCutShortAtATracksStart", "", 2, 1200, 0}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedDriveTest, TheReadReportCountsReReadAndSkippedSectors)
 {
@@ -246,6 +338,18 @@ TEST_F(SimulatedDriveTest, FreeingAStreamDuringAStallDoesNotWaitForTheRead)
     EXPECT_EQ(library_->errorGetCode(), kErrHandle);
     // The read of the freed stream is still stalling on its own thread; the caller is back long before.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+}
+
+TEST_F(SimulatedDriveTest, ShuttingDownDoesNotWaitForAReadThatTheDriveHolds)
+{
+    insert(R"({ "faults": [ { "from": 0, "to": 0, "stall_ms": 60000 } ] })");
+    const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    std::this_thread::sleep_for(200ms); // the reader thread is in the drive's read by now
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(library_->streamFree(stream));
+    library_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 // Playback: what is heard while the drive stalls, and where a sector cannot be read at all.

@@ -32,6 +32,10 @@ constexpr DWORD kTextDisc = 0;
 constexpr DWORD kDataDisc = 2;
 constexpr DWORD kSlowDisc = 5;
 constexpr int kSpinUpMs = 400;
+// Drive 6, written by this suite: one track of noise whose sector kUnreadableSector never reads.
+constexpr DWORD kDamagedDisc = 6;
+constexpr std::size_t kDamagedSectors = 300;
+constexpr std::size_t kUnreadableSector = 200;
 
 // The double, scripted with the drives the system library finds in the same images.
 std::unique_ptr<fakes::FakeAudioLibrary> doubleOf(const std::vector<audiotest::TestImage>& images)
@@ -44,7 +48,7 @@ std::unique_ptr<fakes::FakeAudioLibrary> doubleOf(const std::vector<audiotest::T
             drive.trackLengths.push_back(track.audio ? int(track.sectors.size()) : 0);
             drive.tocSectors.push_back(DWORD(track.sectors.size() / discgen::kSectorBytes));
         }
-        drive.kind = image.file == "f-music.cue" ? kDriveSimulatedImage : kDriveImage;
+        drive.kind = image.file == "f-music.cue" || image.file == "g-damaged.cue" ? kDriveSimulatedImage : kDriveImage;
         if (!image.cdText.empty())
             drive.cdText = image.cdText;
         library->drives.push_back(drive);
@@ -60,6 +64,13 @@ protected:
         const std::string folder = folder_.path().toStdString();
         images_ = audiotest::writeTestImages(folder);
         std::ofstream(folder + "/f-music.drive.json") << "{ \"spinup_ms\": " << kSpinUpMs << " }";
+        audiotest::TestImage damaged{"g-damaged.cue", {}, {}};
+        damaged.disc.tracks = {{true, discgen::noiseSectors(kDamagedSectors, 90), {}, {}}};
+        discgen::writeCueImage(folder, "g-damaged", damaged.disc);
+        std::ofstream(folder + "/g-damaged.drive.json")
+            << R"({ "faults": [ { "from": )" << kUnreadableSector << R"(, "to": )" << kUnreadableSector
+            << R"(, "fail": -1 } ] })";
+        images_.push_back(damaged);
         if (GetParam() == Library::System) {
             library_ = createSystemAudioLibrary(folder, {folder}, false);
         } else {
@@ -141,6 +152,36 @@ TEST_P(AudioLibraryContract, ADecodingStreamDeliversTheTrackThenStopsAndEnds)
     // Past the end: no data, and a failure the caller can tell from a short read.
     EXPECT_EQ(library().channelGetData(stream, buffer.data(), DWORD(buffer.size())), -1);
     EXPECT_EQ(library().errorGetCode(), kErrNotAvailable);
+}
+
+TEST_P(AudioLibraryContract, AnUnreadableSectorEndsTheStreamWithAReadErrorThatSaysWhere)
+{
+    if (fake_)
+        fake_->readFailsFrom = QWORD(kUnreadableSector * discgen::kSectorBytes);
+    const HSTREAM stream = library().cdStreamCreate(kDamagedDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u) << library().errorGetCode();
+    std::string buffer(20000, '\0');
+    QWORD total = 0;
+    int delivered = 0;
+    for (int reads = 0; reads < 1000; ++reads) {
+        delivered = library().channelGetData(stream, buffer.data(), DWORD(buffer.size()));
+        if (delivered <= 0)
+            break;
+        total += QWORD(delivered);
+    }
+    EXPECT_EQ(delivered, -1);
+    EXPECT_EQ(library().errorGetCode(), kErrCdRead);
+    // Nothing from the bad sector on; the position is what was delivered; the stream is done.
+    EXPECT_LE(total, QWORD(kUnreadableSector * discgen::kSectorBytes));
+    EXPECT_EQ(library().channelGetPosition(stream), total);
+    EXPECT_EQ(library().channelIsActive(stream), kActiveStopped);
+    ReadReport report;
+    ASSERT_TRUE(library().channelGetReadReport(stream, &report));
+    EXPECT_EQ(report.firstUnreadableSector, QWORD(kUnreadableSector));
+    // A clean track has none.
+    const HSTREAM clean = library().cdStreamCreate(kTextDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_TRUE(library().channelGetReadReport(clean, &report));
+    EXPECT_EQ(report.firstUnreadableSector, QWORD(-1));
 }
 
 TEST_P(AudioLibraryContract, APlayStreamNeedsOutputAndCannotBeRead)

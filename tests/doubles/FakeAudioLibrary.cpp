@@ -442,13 +442,21 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     FakeChannel* c = liveChannel(handle);
     if (!c)
         return fail(kErrHandle), -1;
-    if (readFailsFrom && c->position >= *readFailsFrom)
-        return fail(kErrNoCd), -1;
+    if (readFailsFrom && c->position >= *readFailsFrom) {
+        // As the library: the stream stops, and its report names the sector that could not be read.
+        if (readFailure == kErrCdRead && c->report.firstUnreadableSector == QWORD(-1))
+            c->report.firstUnreadableSector = *readFailsFrom / 2352;
+        c->state = kActiveStopped;
+        return fail(readFailure), -1;
+    }
+    // Nothing from the unreadable part is delivered.
+    const QWORD readable = readFailsFrom ? std::min(c->length, *readFailsFrom) : c->length;
     const QWORD remaining = c->length - c->position;
+    const QWORD deliverable = readable - c->position;
     // At the end of the stream there is nothing more to deliver: a failure, not an empty read.
     if (remaining == 0 && length > 0)
         return fail(kErrNotAvailable), -1;
-    const DWORD delivered = DWORD(std::min<QWORD>(remaining, length));
+    const DWORD delivered = DWORD(std::min<QWORD>(deliverable, length));
     auto* bytes = static_cast<unsigned char*>(buffer);
     for (DWORD i = 0; i < delivered; ++i)
         bytes[i] = static_cast<unsigned char>((c->position + i) & 0xFF);

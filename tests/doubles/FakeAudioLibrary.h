@@ -87,9 +87,12 @@ public:
     // the file). wmaCloseFileError: only the close fails so, its last writes and the index.
     int wmaWriteFileError = 0;
     int wmaCloseFileError = 0;
-    // A disc that cannot be read from this byte of a track on: a read of a decoding stream that
-    // starts there fails with kErrNoCd, as the library's reads do, and the stream stays active.
+    // A disc that cannot be read from this byte of a track on: reads of a decoding stream deliver
+    // up to there, then fail with `readFailure`, as the library's reads do (kErrCdRead for a
+    // sector that cannot be read, kErrNoCd for a disc that has left the drive); the stream stops,
+    // its position stays where the unreadable part begins and its report names that sector.
     std::optional<bass::QWORD> readFailsFrom;
+    int readFailure = bass::kErrCdRead;
     // Runs after each stream is created and after each read of a decoding stream (the test's
     // stand-in for what the user does while events are pumped).
     std::function<void(bass::HSTREAM)> afterStreamCreate;

@@ -1,6 +1,7 @@
-// The main window ripping from a drive that stalls and from a damaged disc (virtual drives with a
-// side file): the window stays alive through a stall, Stop during a stall ends the job, and a
-// track that cannot be read fails alone with a WAV whose sizes match what it holds.
+// The main window ripping from a drive that stalls, a slow drive and a damaged disc (virtual drives
+// with a side file): the window stays alive through a stall, Stop during a stall ends the job at
+// once, a slow drive's rip shows its progress as it goes, and a track that cannot be read fails
+// alone, saying where, with a WAV whose sizes match what it holds.
 #include "AlsaCapture.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/modBass.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,11 +27,12 @@ constexpr std::size_t kTrackSectors = 600; // 8 s
 
 class SlowDriveRipTest : public ::testing::Test {
 protected:
-    // A two-track disc of noise in a virtual drive described by `profile`, and the window over it.
-    void open(const std::string& profile)
+    // A disc of noise (two tracks of 8 s unless told) in a virtual drive described by `profile`,
+    // and the window over it.
+    void open(const std::string& profile, const std::vector<std::size_t>& trackSectors = {kTrackSectors, kTrackSectors})
     {
-        for (std::uint32_t i = 0; i < 2; ++i)
-            disc.tracks.push_back({true, discgen::noiseSectors(kTrackSectors, 70 + i), {}, {}});
+        for (std::size_t i = 0; i < trackSectors.size(); ++i)
+            disc.tracks.push_back({true, discgen::noiseSectors(trackSectors[i], 70 + std::uint32_t(i)), {}, {}});
         discgen::writeCueImage(drives.path().toStdString(), "slow", disc);
         std::ofstream(drives.filePath("slow.drive.json").toStdString()) << profile;
         audio = bass::createSystemAudioLibrary(windowFolder.path().toStdString(), {drives.path().toStdString()}, false);
@@ -38,7 +42,7 @@ protected:
         ASSERT_TRUE(window->Load());
         window->generalOptions.txtExtractPath->setText(output.path());
         window->formatPanel.optExtractMode[settings::kFormatWav]->setChecked(true);
-        ASSERT_EQ(window->rowCount(), 2);
+        ASSERT_EQ(window->rowCount(), int(trackSectors.size()));
         // Every poll tick of the window is timed.
         QObject::connect(window->tmrPlaybackPosition, &QTimer::timeout, [this] {
             if (clock.isValid()) {
@@ -128,6 +132,78 @@ TEST_F(SlowDriveRipTest, StopConfirmedDuringAStallEndsTheJobWhenTheReadReturns)
     EXPECT_EQ(boxes.shown.back().text, QStringLiteral("0 Tracks have been Ripped to ") + output.path());
 }
 
+TEST_F(SlowDriveRipTest, StopAndCloseAreAnsweredAtOnceWhileTheDriveDoesNotAnswer)
+{
+    // The drive takes a minute over sector 100, as a drive fighting a scratch may.
+    open(R"({ "faults": [ { "from": 100, "to": 100, "stall_ms": 60000 } ] })");
+    checkRow(0);
+    checkRow(1);
+    QElapsedTimer sinceStop;
+    rip([&](frmRipp& ripping) {
+        QTimer::singleShot(2000, &ripping, [&] {
+            ripping.cmdStop->click(); // answered Yes
+            sinceStop.start();
+        });
+    });
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_LT(sinceStop.elapsed(), 3000) << "Stop waited for the drive";
+    EXPECT_EQ(boxes.shown.back().text, QStringLiteral("0 Tracks have been Ripped to ") + output.path());
+    // The track is left as a valid, shorter WAVE file of what was read before the stall.
+    QFile file(output.filePath(QStringLiteral("TRACK1.WAV")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray wav = file.readAll();
+    std::uint32_t data = 0;
+    ASSERT_GE(wav.size(), 44);
+    std::memcpy(&data, wav.constData() + 40, 4);
+    EXPECT_EQ(qsizetype(data), wav.size() - 44);
+    EXPECT_TRUE(wav.mid(44) == track(0).left(wav.size() - 44));
+    EXPECT_FALSE(QFile::exists(output.filePath(QStringLiteral("TRACK2.WAV"))));
+
+    // Close: the window goes and the library shuts down while the drive still holds its read.
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    window.reset();
+    bass::installAudioLibrary(previous);
+    previous = nullptr;
+    audio.reset();
+    EXPECT_LT(closing.elapsed(), 3000) << "closing waited for the drive";
+}
+
+TEST_F(SlowDriveRipTest, FromASlowDriveTheFileAndTheBarMoveAtLeastOnceASecond)
+{
+    // A 2x drive; a 3-second first track.
+    open(R"({ "speed": 2 })", {225, 600});
+    checkRow(0);
+    const QString path = output.filePath(QStringLiteral("TRACK1.WAV"));
+    const qint64 whole = 44 + qint64(track(0).size());
+    QElapsedTimer sinceChange;
+    qint64 lastSize = -1, longestStill = 0;
+    int lastBar = -1, barMoves = 0;
+    QObject::connect(window->tmrPlaybackPosition, &QTimer::timeout, [&] {
+        const qint64 size = QFileInfo(path).size();
+        if (!sinceChange.isValid() || size >= whole)
+            return;
+        if (size != lastSize) {
+            lastSize = size;
+            sinceChange.restart();
+        }
+        longestStill = std::max(longestStill, sinceChange.elapsed());
+        if (const QProgressBar* bar = window->prgRipper; bar && bar->value() != lastBar) {
+            lastBar = bar->value();
+            ++barMoves;
+        }
+    });
+    rip([&](frmRipp&) { sinceChange.start(); });
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().mid(44) == track(0));
+    // About 0.8 s between two verified blocks at 2x; all at once after 11 s if nothing came out
+    // before the whole track was read twice. The bound leaves room for a loaded machine.
+    EXPECT_LT(longestStill, 2000) << "the file stood still";
+    EXPECT_GE(barMoves, 3) << "the bar did not follow the rip";
+}
+
 TEST_F(SlowDriveRipTest, AnUnreadableSectorFailsItsTrackAloneAndTheWavHoldsWhatWasRead)
 {
     // Sector 100 of track 1 never reads; sectors of track 2 fail three times, then read.
@@ -150,6 +226,10 @@ TEST_F(SlowDriveRipTest, AnUnreadableSectorFailsItsTrackAloneAndTheWavHoldsWhatW
     QFile second(output.filePath(QStringLiteral("TRACK2.WAV")));
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_TRUE(second.readAll().mid(44) == track(1));
+    // The failed track's box names the cause and the place: sector 100 lies 1.33 s into track 1.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text.toStdString(), "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #39\r\n"
+                                                 "Read error at 00:01 of the track, sector 100 of the disc");
     EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path());
 }
 

@@ -9,6 +9,8 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QTimer>
+#include <csignal>
 #include <cerrno>
 #include <gmock/gmock.h>
 #include <sys/mount.h>
@@ -110,6 +112,60 @@ TEST_F(ExtractorsTest, ACancelAfterTheFirstChunkLeavesAValidShortFile)
     EXPECT_EQ(wav.dataSize, 20000u);
     EXPECT_FALSE(window->CancelRequested);
 }
+
+// Stop confirmed while a read waits for the drive: the read ends at once (the extractor's wait
+// hook stops the stream), nothing the drive delivers after the Stop is kept, and the track ends as
+// after any Stop: no box, a valid file of what was read (here nothing).
+struct WaitingStopCase {
+    const char* name;
+    std::function<rip::TrackResult(frmMain&)> extract;
+    std::function<void(ExtractorsTest&)> checkNothingKept;
+};
+
+class StopWhileAReadWaitsTest : public ExtractorsTest, public ::testing::WithParamInterface<WaitingStopCase> {
+public:
+    QString outputPath(const char* name) const { return outputFile(name); }
+    fakes::FakeAudioLibrary& library() { return audio; }
+};
+
+TEST_P(StopWhileAReadWaitsTest, EndsTheTrackAsCancelled)
+{
+    // The first read waits long for the drive; the user's Yes to Stop arrives during that wait.
+    audio.waitsPerRead = 50;
+    audio.afterStreamCreate = [&](bass::HSTREAM) {
+        QTimer::singleShot(0, window.get(), [&] { window->StopRipping(); });
+    };
+    const rip::TrackResult result = GetParam().extract(*window);
+    EXPECT_FALSE(result.completed);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(window->CancelRequested);
+    GetParam().checkNothingKept(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extractors, StopWhileAReadWaitsTest,
+    ::testing::Values(
+        WaitingStopCase{"Wav", [](frmMain& w) { return w.ExtractAudioTrackToWav(0); },
+                        [](ExtractorsTest& t) {
+                            const WavFile wav = readWav(static_cast<StopWhileAReadWaitsTest&>(t).outputPath("TRACK1.WAV"));
+                            EXPECT_EQ(wav.size, 44);
+                            EXPECT_EQ(wav.dataSize, 0u);
+                        }},
+        WaitingStopCase{"Wma", [](frmMain& w) { return w.ExtractAudioTrackToWMA(0, 128000); },
+                        [](ExtractorsTest& t) {
+                            auto& library = static_cast<StopWhileAReadWaitsTest&>(t).library();
+                            EXPECT_TRUE(library.callsStartingWith("BASS_WMA_EncodeWrite").empty());
+                            EXPECT_EQ(library.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
+                        }},
+        WaitingStopCase{"Flac", [](frmMain& w) { return w.ExtractAudioTrackToFlac(0); },
+                        [](ExtractorsTest& t) {
+                            const testing_support::FlacFile flac = testing_support::readFlac(
+                                static_cast<StopWhileAReadWaitsTest&>(t).outputPath("TRACK1.flac"));
+                            EXPECT_EQ(flac.error, QString());
+                            EXPECT_EQ(flac.totalSamples, 0u);
+                        }}),
+    [](const ::testing::TestParamInfo<WaitingStopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExtractorsTest, AStreamInactiveAtOnceGivesTheBareHeader)
 {
@@ -289,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #76\r\nPath not found"},
         FlacFailureCase{"ReadErrorMidway",
                         [](ExtractorsTest& t) { static_cast<FlacFailureTest&>(t).library().readFailsFrom = 20000; },
-                        "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #12\r\n<12>"}),
+                        "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #39\r\n"
+                        "Read error at 00:00 of the track, sector 8 of the disc"}),
     [](const ::testing::TestParamInfo<FlacFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExtractorsTest, AFlacWriteFailureMidwayRemovesTheFile)

@@ -29,7 +29,8 @@ public:
     virtual DWORD setConfig(DWORD option, DWORD value) = 0;
     // Stops all output (streams stay). Nonzero on success.
     virtual BOOL stop() = 0;
-    // Stops and frees every stream and closes the output. Nonzero on success.
+    // Stops and frees every stream and closes the output. Nonzero on success. Never waits for a
+    // drive (nor does destroying the library): a read in progress is left to its thread.
     virtual BOOL free() = 0;
 
     // --- CD drives and discs --------------------------------------------------------------------
@@ -80,9 +81,15 @@ public:
     // user-interface thread. 0 on failure.
     virtual HSYNC channelSetSync(HSTREAM handle, DWORD type, QWORD param, SyncProc routine, DWORD user) = 0;
     // Decodes up to `length` bytes into `buffer` (decoding streams only). Bytes delivered, -1 on
-    // failure (a read error, the stream's end, a stream freed meanwhile). Blocks while the drive
-    // reads: the track is read ahead on a thread of the library, and while the caller waits for it
-    // the wait hook runs on the caller's thread about every 20 ms, with no lock of the library held.
+    // failure: kErrCdRead for a sector that could not be read (the stream stops; its position is
+    // where delivery ended, its read report names the sector), kErrNoCd for a disc that has left
+    // the drive, kErrNotAvailable past the stream's end, kErrHandle for a stream freed meanwhile.
+    // Blocks while the drive reads: the track is read ahead on a thread of the library, and while
+    // the caller waits for it the wait hook runs on the caller's thread about every 20 ms, with no
+    // lock of the library held. What has been read (and verified) is handed out as it comes: after
+    // a quarter of a second of waiting a read delivers the whole frames there are, fewer than
+    // `length`. Freeing or stopping the stream inside the wait hook ends the read at once, however
+    // long the drive takes (its read is abandoned to the library's thread).
     virtual int channelGetData(HSTREAM handle, void* buffer, DWORD length) = 0;
     virtual BOOL channelGetInfo(HSTREAM handle, ChannelInfo* info) = 0;
 

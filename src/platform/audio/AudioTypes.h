@@ -49,6 +49,10 @@ enum ErrorCode : int {
     kErrCreate = 33,
     kErrNotAvailable = 37,
     kErrDecodingChannel = 38,
+    // This program's addition: a sector of the track could not be read (the drive gave up on it, or
+    // the image ends early). The decoding stream's position is where the unreadable part begins.
+    // The error-text table has no text for it.
+    kErrCdRead = 39,
     kErrUnknown = -1,
 };
 
@@ -168,6 +172,10 @@ struct ReadReport {
                              // the sector was loaded, or a fix-up by paranoia (jitter, dropped or
                              // duplicated bytes, repair, scratch, read error)
     QWORD skippedSectors = 0; // could not be read: paranoia gave up, or (listening) heard as silence
+    // The first of them, counted from the track's start; QWORD(-1) while there is none. Where a
+    // decoding stream failed with kErrCdRead this is the sector that could not be read, which may
+    // lie a little beyond the stream's position (paranoia verifies ahead of what it delivers).
+    QWORD firstUnreadableSector = QWORD(-1);
 };
 
 } // namespace bass

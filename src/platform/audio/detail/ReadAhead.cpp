@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace bass {
 namespace {
@@ -11,6 +12,15 @@ constexpr std::size_t kReadChunk = 8 * cd::kSectorBytes;
 
 } // namespace
 
+std::shared_ptr<ReadAhead> ReadAhead::start(std::unique_ptr<cd::TrackReader> reader, std::size_t lead,
+                                            std::size_t history)
+{
+    std::shared_ptr<ReadAhead> readAhead(new ReadAhead(std::move(reader), lead, history));
+    // The thread holds the read-ahead until it ends; detached, so that no owner ever joins it.
+    std::thread([self = readAhead] { self->run(); }).detach();
+    return readAhead;
+}
+
 ReadAhead::ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history)
     : length_(reader->length())
     , lead_(std::max(lead, kReadChunk))
@@ -18,14 +28,9 @@ ReadAhead::ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, 
     , reader_(std::move(reader))
 {
     buffer_.reserve(lead_ + history_ + kReadChunk);
-    thread_ = std::thread([this] { run(); });
 }
 
-ReadAhead::~ReadAhead()
-{
-    requestStop();
-    thread_.join();
-}
+ReadAhead::~ReadAhead() = default;
 
 void ReadAhead::requestStop()
 {
@@ -33,6 +38,8 @@ void ReadAhead::requestStop()
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    // Paranoia gives up at the reader's next drive read instead of going on with the sector.
+    reader_->abandon();
     changed_.notify_all();
 }
 
@@ -62,6 +69,12 @@ void ReadAhead::seek(std::uint64_t position)
         }
     }
     changed_.notify_all();
+}
+
+std::size_t ReadAhead::available()
+{
+    std::lock_guard lock(mutex_);
+    return bufferedAhead();
 }
 
 long ReadAhead::peek(void* buffer, std::size_t bytes)
@@ -126,17 +139,18 @@ void ReadAhead::run()
             reader_->seek(end);
         const long got = reader_->read(chunk.data(), bytes);
         lock.lock();
+        if (stop_)
+            break; // what an abandoned read brought (or its failure) is nobody's any more
         if (generation != generation_)
             continue; // a seek came in meanwhile: what was read belongs to the old place
-        if (got < 0)
-            failed_ = true;
-        else
+        if (got > 0)
             buffer_.insert(buffer_.end(), chunk.begin(), chunk.begin() + got);
-        if (got == 0)
-            failed_ = true; // the reader ended before the track's length: nothing more can come
+        // A short read failed at the sector after what it gave (or the reader ended before the
+        // track's length): nothing more can come from here.
+        if (got < long(bytes))
+            failed_ = true;
         changed_.notify_all();
     }
-    finished_ = true;
     changed_.notify_all();
 }
 

@@ -9,28 +9,30 @@
 // what is there, or wait for it on a condition variable: the buffer's lock is never held across a
 // disc read.
 //
+// Ownership: the reader thread is detached and holds the read-ahead itself until it ends, so an
+// owner may let go at any time, even while a read hangs in the drive: nothing ever waits for a
+// disc read (a stream freed, the library shut down). requestStop() makes the thread end as soon
+// as the drive read in progress returns; the reads paranoia would still make are not made.
+//
 // Lock order: whoever holds a stream's lock may take this object's lock, never the reverse.
 
 #include "platform/audio/detail/TrackReader.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace bass {
 
-class ReadAhead {
+class ReadAhead : public std::enable_shared_from_this<ReadAhead> {
 public:
     // Starts the reader thread at byte 0 of the track. `lead` and `history` are in bytes.
-    ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history);
-    // Stops the thread and waits for it: blocks while a disc read is in progress. The library
-    // calls requestStop() early and destroys read-aheads only once finished() (see its header).
+    static std::shared_ptr<ReadAhead> start(std::unique_ptr<cd::TrackReader> reader, std::size_t lead,
+                                            std::size_t history);
+    // Runs once neither an owner nor the reader thread holds it: never waits.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -48,13 +50,17 @@ public:
     // number copied (0 when nothing is buffered yet), or -1 when the reader failed right there or
     // the disc has left the drive (what was read before it left is not played any more).
     long peek(void* buffer, std::size_t bytes);
+    // Bytes buffered from the consumer position on.
+    std::size_t available();
+    // True once the disc has left the drive (a failure is then not the sector's fault).
+    bool discRemoved() const { return reader_->discRemoved(); }
     // Consumes `bytes` bytes (no more than peek() showed).
     void consume(std::size_t bytes);
     // True once every byte of the track has been consumed.
     bool atEnd();
-    // The reader thread ends as soon as its current read returns.
+    // The reader thread ends as soon as the drive read in progress returns; a read that hangs is
+    // abandoned to it. Any thread.
     void requestStop();
-    bool finished() const { return finished_; }
 
     // --- a caller that needs data --------------------------------------------------------------
     struct Wait {
@@ -65,13 +71,14 @@ public:
     Wait waitFor(std::size_t bytes, std::chrono::milliseconds timeout);
 
 private:
+    ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history);
     void run();
     std::size_t bufferedAhead() const; // bytes from the consumer position on
 
     const std::uint64_t length_;
     const std::size_t lead_;
     const std::size_t history_;
-    std::unique_ptr<cd::TrackReader> reader_; // reader thread only
+    const std::unique_ptr<cd::TrackReader> reader_; // its reads: reader thread only
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -82,8 +89,6 @@ private:
     std::uint64_t generation_ = 0; // bumped by every seek that drops the buffer
     bool failed_ = false; // the read at the buffer's end failed
     bool stop_ = false;
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
 };
 
 } // namespace bass

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,10 @@ namespace {
 constexpr double kSectorsPerSecondAt1x = 75.0;
 constexpr std::size_t kBytesPerFrame = 4;
 constexpr std::uintmax_t kLargestSideFile = 1 << 20;
+constexpr double kSlowestSpeed = 0.1;
 std::atomic<std::int64_t> busyNanosecondsOfAllDrives{0};
+std::atomic<std::uint64_t> sectorsReadOfAllDrives{0};
+std::atomic<std::uint64_t> positioningReadsOfAllDrives{0};
 
 // A whole number within [low, high] from a JSON value, or nothing.
 std::optional<long long> wholeNumber(const QJsonValue& value, long long low, long long high)
@@ -106,6 +110,41 @@ std::optional<SimulatedFault> parseFault(const QJsonValue& value, std::string& p
     return fault;
 }
 
+// The first key that an object of `text` (valid JSON) holds twice, or nothing. A JSON object
+// may hold a key only once; a parser keeps one of the two silently.
+std::optional<std::string> duplicateKey(const std::string& text)
+{
+    std::vector<std::vector<QString>> objects; // the keys of each object open at this point
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '{') {
+            objects.emplace_back();
+        } else if (c == '}') {
+            if (!objects.empty())
+                objects.pop_back();
+        } else if (c == '"') {
+            std::size_t end = at + 1;
+            while (end < text.size() && text[end] != '"')
+                end += text[end] == '\\' ? 2 : 1;
+            const std::string literal = text.substr(at, end + 1 - at);
+            at = end;
+            std::size_t next = at + 1;
+            while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+                ++next;
+            if (next >= text.size() || text[next] != ':' || objects.empty())
+                continue; // a value, not a key
+            // The key as the parser reads it, escapes and all.
+            const QJsonArray decoded = QJsonDocument::fromJson(QByteArray::fromStdString("[" + literal + "]")).array();
+            const QString key = decoded.isEmpty() ? QString::fromStdString(literal) : decoded.first().toString();
+            auto& keys = objects.back();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                return key.toStdString();
+            keys.push_back(key);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string readSmallFile(const std::string& path, std::string& problem)
 {
     std::error_code error;
@@ -140,15 +179,22 @@ std::optional<DriveProfile> parseDriveProfile(const std::string& text, std::stri
         problem = "not a JSON object";
         return std::nullopt;
     }
+    if (const auto key = duplicateKey(text)) {
+        problem = "the key \"" + *key + "\" is given twice";
+        return std::nullopt;
+    }
     const QJsonObject object = document.object();
     DriveProfile profile;
     if (object.contains("speed")) {
+        // Below a tenth of real time a drive reads nothing in any useful time (one read of a few
+        // sectors would take seconds): such a value is a mistake, not a drive.
         const QJsonValue speed = object.value("speed");
-        if (!speed.isDouble() || speed.toDouble() < 0 || speed.toDouble() > 1000) {
-            problem = "\"speed\" must be a number from 0 to 1000";
+        const double times = speed.toDouble();
+        if (!speed.isDouble() || times < 0 || (times > 0 && times < kSlowestSpeed) || times > 1000) {
+            problem = "\"speed\" must be 0 (no limit) or a number from 0.1 to 1000";
             return std::nullopt;
         }
-        profile.speed = speed.toDouble();
+        profile.speed = times;
     }
     if (object.contains("spinup_ms")) {
         const auto ms = wholeNumber(object.value("spinup_ms"), 0, 600000);
@@ -219,15 +265,21 @@ void SimulatedDrive::discInserted()
     spunUp_ = false;
 }
 
-std::chrono::nanoseconds SimulatedDrive::busyTime() const
+double SimulatedDrive::sectorsPerSecond() const
 {
-    std::lock_guard lock(mutex_);
-    return busy_;
+    return profile_.speed * kSectorsPerSecondAt1x;
 }
 
-std::chrono::nanoseconds SimulatedDrive::totalBusyTime()
+SimulatedDrive::Activity SimulatedDrive::activity() const
 {
-    return std::chrono::nanoseconds(busyNanosecondsOfAllDrives.load());
+    std::lock_guard lock(mutex_);
+    return activity_;
+}
+
+SimulatedDrive::Activity SimulatedDrive::totalActivity()
+{
+    return {std::chrono::nanoseconds(busyNanosecondsOfAllDrives.load()), sectorsReadOfAllDrives.load(),
+            positioningReadsOfAllDrives.load()};
 }
 
 long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRead& below)
@@ -269,8 +321,15 @@ long SimulatedDrive::read(void* buffer, lsn_t first, long count, const SectorRea
                 std::chrono::duration<double>(double(count) / (kSectorsPerSecondAt1x * profile_.speed)))
             : std::chrono::nanoseconds{0};
         finish = std::max(now, driveFree_) + stall + readTime;
-        busy_ += stall + readTime;
+        activity_.busy += stall + readTime;
         busyNanosecondsOfAllDrives += (stall + readTime).count();
+        if (buffer) {
+            activity_.sectorsRead += std::uint64_t(count);
+            sectorsReadOfAllDrives += std::uint64_t(count);
+        } else {
+            ++activity_.positioningReads;
+            ++positioningReadsOfAllDrives;
+        }
         driveFree_ = finish;
         lastRead_ = finish;
     }

@@ -5,7 +5,8 @@
 // A virtual drive that behaves like a physical one, as its side file NAME.drive.json (beside the
 // image NAME.cue or NAME.toc) describes:
 //
-//   { "speed": 8,                  reads at most 8x real time (75 sectors/s each); 0 or absent: no limit
+//   { "speed": 8,                  reads at most 8x real time (75 sectors/s each), 0.1 at least;
+//                                  0 or absent: no limit
 //     "spinup_ms": 1500,           the first read after insertion or 30 s idle stalls this long
 //     "faults": [
 //       { "from": 1200, "to": 1210, "fail": 3 },          these sectors (LSN) fail 3 reads, then read
@@ -13,9 +14,11 @@
 //       { "from": 3000, "to": 3100, "jitter": 6, "times": 1 },  first read shifted by up to 6 samples
 //       { "from": 4000, "to": 4000, "stall_ms": 2000, "times": 1 } ] }  first read stalls 2 s
 //
-// The behaviour acts beneath libcdio-paranoia, in the reads it asks of the drive, so paranoia's own
-// verification and re-reads are what repair the damage. Pace and stalls are wall-clock sleeps on
-// the reading thread. One object per drive, shared by every reader of its disc (thread-safe).
+// A key given twice, anywhere in the file, makes it malformed. The behaviour acts beneath
+// libcdio-paranoia, in the reads it asks of the drive, so paranoia's own verification and re-reads
+// are what repair the damage. The drive has no cache: every read costs its pace. Pace and stalls
+// are wall-clock sleeps on the reading thread (a read of an abandoned stream sleeps them out on its
+// own thread). One object per drive, shared by every reader of its disc (thread-safe).
 
 #include "platform/audio/detail/SectorSource.h"
 
@@ -64,15 +67,24 @@ public:
 
     // A disc was put in: the next read spins the drive up.
     void discInserted();
+    // The pace in sectors a second; 0 for no limit.
+    double sectorsPerSecond() const;
 
     // Reads as SectorRead does, through `below`, with the drive's pace, stalls and faults applied.
     // Blocks the calling (reader) thread; the lock is never held while sleeping or reading below.
     long read(void* buffer, lsn_t first, long count, const SectorRead& below);
 
-    // Wall-clock time the drive has spent on reads so far (pace, stalls and spin-up included).
-    std::chrono::nanoseconds busyTime() const;
+    // What the drive has been asked so far: wall-clock time spent on reads (pace, stalls and
+    // spin-up included), sectors read into a buffer, and reads without a buffer (paranoia moving
+    // the head to empty the drive's cache).
+    struct Activity {
+        std::chrono::nanoseconds busy{0};
+        std::uint64_t sectorsRead = 0;
+        std::uint64_t positioningReads = 0;
+    };
+    Activity activity() const;
     // The same, summed over every simulated drive of the process (for benchmarks).
-    static std::chrono::nanoseconds totalBusyTime();
+    static Activity totalActivity();
 
     static constexpr auto kIdleSpinDown = std::chrono::seconds(30);
 
@@ -89,7 +101,7 @@ private:
     bool spunUp_ = false;
     Clock::time_point lastRead_{};
     Clock::time_point driveFree_{}; // when the drive finishes what it was asked before
-    std::chrono::nanoseconds busy_{0};
+    Activity activity_;
     std::minstd_rand random_{20261213};
 };
 

@@ -28,15 +28,18 @@ Stream::Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::Tra
     , flags_(flags)
     , length_(reader->length())
     , readCounters_(reader->counters())
-    , readAhead_(std::make_shared<ReadAhead>(std::move(reader),
-                                             (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
-                                             (flags & kFlagDecode) ? 0 : kPlayHistoryBytes))
+    , readAhead_(ReadAhead::start(std::move(reader), (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
+                                  (flags & kFlagDecode) ? 0 : kPlayHistoryBytes))
 {
     if (isDecoding())
         state_ = State::Playing;
 }
 
-Stream::~Stream() = default;
+Stream::~Stream()
+{
+    // The reader thread ends on its own, after the drive read it may be waiting for.
+    readAhead_->requestStop();
+}
 
 DWORD Stream::activity(std::uint64_t)
 {
@@ -211,13 +214,23 @@ long Stream::decode(void* buffer, std::size_t bytes, const std::function<void()>
         if (state_ != State::Playing)
             return 0;
     }
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t wanted = bytes;
     for (;;) {
         const ReadAhead::Wait wait = readAhead_->waitFor(bytes, std::chrono::milliseconds(20));
         if (gone_)
             return -1;
         if (wait.settled)
             break;
-        // The drive is slow: let the caller keep its windows alive. No lock is held here.
+        if (std::chrono::steady_clock::now() - start >= kHandOutAfter) {
+            // The drive is slow: hand out what is there rather than let it wait for the rest.
+            const std::size_t frames = std::min(readAhead_->available(), bytes) / kBytesPerFrame;
+            if (frames > 0) {
+                wanted = frames * kBytesPerFrame;
+                break;
+            }
+        }
+        // Let the caller keep its windows alive. No lock is held here.
         if (waitHook)
             waitHook();
     }
@@ -225,7 +238,7 @@ long Stream::decode(void* buffer, std::size_t bytes, const std::function<void()>
     long n = 0;
     {
         std::lock_guard lock(mutex_);
-        n = readAhead_->peek(buffer, bytes);
+        n = readAhead_->peek(buffer, wanted);
         if (n < 0) {
             decodeFailed_ = true;
             return -1;

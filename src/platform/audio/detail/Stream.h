@@ -13,6 +13,7 @@
 #include "platform/audio/detail/TrackReader.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,8 +54,8 @@ public:
     static constexpr std::size_t kPlayHistoryBytes = 176400; // 1 s
     static constexpr std::size_t kDecodeLeadBytes = 352800; // 2 s
 
-    // The reader thread's side; the library keeps it when the stream is freed until the thread
-    // has ended, so that freeing a stream never waits for a disc read.
+    // The reader thread's side. Its thread holds it while it reads, so freeing a stream never
+    // waits for a disc read.
     const std::shared_ptr<ReadAhead>& readAhead() const { return readAhead_; }
 
     HSTREAM handle() const { return handle_; }
@@ -99,9 +100,14 @@ public:
     // --- decoding ---------------------------------------------------------------------------
     // Reads for a decoding stream (and feeds the attached encoder): waits, holding no lock, until
     // `bytes` bytes are read ahead or the track ends, calling `waitHook` (when set) about every
-    // 20 ms meanwhile. Returns the bytes delivered (fewer only at the end, 0 after it), -1 after a
-    // read error or when the stream was freed during the wait. Caller's thread.
+    // 20 ms meanwhile. What has been read (and verified) is handed out as it comes: once
+    // kHandOutAfter has passed, a wait ends with the whole frames there are. Returns the bytes
+    // delivered (fewer at the end or after such a wait, 0 after the end), -1 after a read error
+    // or when the stream was freed during the wait. Caller's thread.
     long decode(void* buffer, std::size_t bytes, const std::function<void()>& waitHook);
+    static constexpr std::chrono::milliseconds kHandOutAfter{250};
+    // True when the disc has left the drive (a failed read was not a sector's fault).
+    bool discRemoved() const { return readAhead_->discRemoved(); }
     void attachEncoder(std::unique_ptr<EncoderProcess> encoder);
     std::shared_ptr<EncoderProcess> detachEncoder();
     std::shared_ptr<EncoderProcess> encoder(); // the attached encoder, left attached; null when none

@@ -51,8 +51,9 @@ SystemAudioLibrary::~SystemAudioLibrary()
 {
     std::lock_guard lock(mutex_);
     player_.reset();
+    // A reader thread still in a drive read is left to end on its own: shutting down never waits
+    // for the drive.
     streams_.clear();
-    retired_.clear(); // waits for reads still in progress
     wmaEncoders_.clear();
 }
 
@@ -180,18 +181,13 @@ void SystemAudioLibrary::release(Stream& stream)
     freedCounters_.emplace_back(stream.handle(), stream.readCounters());
     while (freedCounters_.size() > std::size_t(kKeptReadReports))
         freedCounters_.pop_front();
+    // The reader thread ends after the drive read in progress (it holds what it needs); nothing
+    // here waits for it.
     stream.readAhead()->requestStop();
-    retired_.push_back(stream.readAhead());
     // A stream stopped or freed under its encoder ends it (the lock is held: no wait hook, at most
     // about 4 s); a decode feeding it sees it ended and returns.
     if (auto process = stream.detachEncoder())
         process->end();
-    sweepRetired();
-}
-
-void SystemAudioLibrary::sweepRetired()
-{
-    std::erase_if(retired_, [](const std::shared_ptr<ReadAhead>& readAhead) { return readAhead->finished(); });
 }
 
 std::shared_ptr<cd::Disc> SystemAudioLibrary::discIn(DWORD drive)

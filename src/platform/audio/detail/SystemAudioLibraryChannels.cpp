@@ -252,8 +252,10 @@ int SystemAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD lengt
     const long n = stream->decode(buffer, length, hook);
     if (n < 0 && stream->gone())
         return fail(kErrHandle), -1;
+    // A disc that has left the drive, or a sector of it that could not be read (the stream's
+    // position is where it begins).
     if (n < 0)
-        return fail(kErrNoCd), -1;
+        return fail(stream->discRemoved() ? kErrNoCd : kErrCdRead), -1;
     if (n == 0 && length > 0)
         return fail(kErrNotAvailable), -1;
     succeed();
@@ -290,6 +292,8 @@ BOOL SystemAudioLibrary::channelGetReadReport(HSTREAM handle, ReadReport* report
     report->mode = counters->mode;
     report->reReadSectors = counters->reRead.load();
     report->skippedSectors = counters->skipped.load();
+    const std::uint64_t unreadable = counters->firstUnreadable.load();
+    report->firstUnreadableSector = unreadable == UINT64_MAX ? QWORD(-1) : QWORD(unreadable);
     return succeed();
 }
 

@@ -104,10 +104,8 @@ private:
     // The live stream with this handle; null (and the invalid-handle code) for a freed one.
     std::shared_ptr<Stream> find(HSTREAM handle);
     // Takes a stream out of the mix, marks it freed, ends its encoder and lets its reader thread go
-    // (kept in retired_ until it has ended, so that nothing here waits for a disc read).
+    // (it ends on its own after the drive read in progress: nothing here waits for a disc read).
     void release(Stream& stream);
-    // Forgets retired reader threads that have ended.
-    void sweepRetired();
     // Opens the sound output; the library's error code on failure, kErrOk on success.
     int openOutput(std::unique_ptr<output::AlsaOutput>& out);
     // Runs the program's device-lost routine (notification thread).
@@ -137,7 +135,6 @@ private:
     NotificationThread notifications_;
     std::unique_ptr<Player> player_;
     std::map<HSTREAM, std::shared_ptr<Stream>> streams_;
-    std::vector<std::shared_ptr<ReadAhead>> retired_;
     // The read counts of the most recently freed streams, oldest first (kKeptReadReports at most).
     std::deque<std::pair<HSTREAM, std::shared_ptr<const cd::ReadCounters>>> freedCounters_;
     std::mutex hooksMutex_;

@@ -4,6 +4,8 @@
 #include "platform/audio/detail/SimulatedDrive.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace bass::cd {
@@ -62,6 +64,25 @@ constexpr int kReadsPerSector = 2000;
 // Listening reads each sector straight from the drive, trying this often before it is silence.
 constexpr int kListeningAttempts = 3;
 
+// Paranoia reads and verifies in blocks as large as the drive cache it models (1,200 sectors, 16 s
+// of sound): a second read of a block must come from the disc, not from the drive's cache. Nothing
+// of a block is verified before it has been read twice, so on a slow drive verified sound comes
+// out in bursts far apart (32 s at 1x). A simulated drive has no cache: its blocks are what the
+// drive reads in 0.4 s at its pace, so that verified sound comes out about once a second, but not
+// smaller than kLeastBlock sectors, below which paranoia's overlap between blocks (the sectors it
+// reads again to find each block's place) costs more than it gains.
+constexpr int kParanoiaBlock = 1200;
+constexpr int kLeastBlock = 60;
+constexpr double kBlockSeconds = 0.4;
+
+int blockSectors(const SimulatedDrive* simulation)
+{
+    if (!simulation || simulation->sectorsPerSecond() <= 0)
+        return kParanoiaBlock;
+    const double sectors = std::round(simulation->sectorsPerSecond() * kBlockSeconds);
+    return int(std::clamp(sectors, double(kLeastBlock), double(kParanoiaBlock)));
+}
+
 } // namespace
 
 std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::size_t index, ReadMode mode)
@@ -99,6 +120,7 @@ std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::
     reader->sharedCounters_ = reader->counters_;
     cdio_paranoia_modeset(reader->paranoia_.get(),
                           reader->verified_ ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP : PARANOIA_MODE_DISABLE);
+    cdio_paranoia_cachemodel_size(reader->paranoia_.get(), blockSectors(disc->simulation().get()));
     reader->disc_ = std::move(disc);
     return reader;
 }
@@ -117,32 +139,65 @@ void TrackReader::seek(std::uint64_t position)
     failed_ = false;
 }
 
-long TrackReader::readBelow(void* buffer, lsn_t first, long count)
+long TrackReader::readSource(void* buffer, lsn_t first, long count)
 {
     if (const auto& source = disc_->sectorSource())
         return source->readSectors(buffer, first, count);
     return libcdioRead_ ? libcdioRead_(cdda_.get(), buffer, first, count) : -1;
 }
 
+long TrackReader::readBelow(void* buffer, lsn_t first, long count)
+{
+    const long got = readSource(buffer, first, count);
+    if (got >= count || count <= 1 || !buffer || !disc_->isImage())
+        return got;
+    // libcdio reads an image all or nothing (a file cut short fails the whole read): give the
+    // sectors before the first one that cannot be read, as a sector read does, so that a failure
+    // is placed where it is. (A drive is left to paranoia: each read of a damaged disc may take
+    // the drive seconds.)
+    auto* out = static_cast<unsigned char*>(buffer);
+    long whole = std::max(got, 0L);
+    while (whole < count && readSource(out + std::size_t(whole) * kSectorBytes, first + lsn_t(whole), 1) == 1)
+        ++whole;
+    return whole > 0 ? whole : got;
+}
+
+long TrackReader::giveUp()
+{
+    // The one failure paranoia does not retry: it returns from the read at once, without data.
+    errno = ENOMEDIUM;
+    return -1;
+}
+
 long TrackReader::readSectors(void* buffer, lsn_t first, long count)
 {
-    if (disc_->removed())
-        return -1;
-    if (readsLeft_ <= 0 || failedReadsLeft_ <= 0) {
-        // Enough: every further read fails at once, until paranoia gives the sector up.
+    if (abandoned_ || disc_->removed())
+        return giveUp();
+    if (readErrorSeen || readsLeft_ <= 0 || failedReadsLeft_ <= 0) {
+        // Paranoia has given the sector up (after a skip it could otherwise go on reading, and
+        // where it has verified nothing of the track yet, for ever), or the sector cost enough.
         budgetSpent_ = true;
-        return -1;
+        return giveUp();
     }
     --readsLeft_;
     const long got = readThrough(buffer, first, count);
     if (got < count) {
         --failedReadsLeft_;
-        if (buffer)
-            readFailed_ = true;
-        // paranoia also reads far from the track to empty the drive's cache; such a read may fail
-        // (past the disc's end) without anything being wrong with the track's sectors.
-        if (buffer && first < track_.firstSector + lsn_t(track_.sectors) && first + count > track_.firstSector)
+        // paranoia also reads far from the track to empty the drive's cache (without a buffer);
+        // only a short read of the track's own sectors means anything for them.
+        const lsn_t unread = first + lsn_t(std::max(got, 0L));
+        if (buffer && unread < track_.firstSector + lsn_t(track_.sectors) && first + count > track_.firstSector) {
             anyShortRead_ = true;
+            if (unread >= loading_ && (firstUnread_ == CDIO_INVALID_LSN || unread < firstUnread_))
+                firstUnread_ = unread;
+            if (!verified_) {
+                // Read once: no second read can repair what a file does not hold.
+                if (unreadFrom_ == CDIO_INVALID_LSN || unread < unreadFrom_)
+                    unreadFrom_ = unread;
+                if (loading_ >= unread)
+                    return giveUp();
+            }
+        }
     }
     return got;
 }
@@ -159,27 +214,37 @@ bool TrackReader::loadSector(std::uint64_t sectorIndex)
 {
     if (sectorIndex == loadedSector_)
         return true;
-    if (disc_->removed())
+    if (disc_->removed() || abandoned_)
         return false;
     if (mode_ == ReadMode::Listening)
         return loadSectorForListening(sectorIndex);
     ActiveReader active(this);
-    if (sectorIndex != nextParanoiaSector_)
-        cdio_paranoia_seek(paranoia_.get(), int32_t(track_.firstSector + lsn_t(sectorIndex)), SEEK_SET);
+    loading_ = track_.firstSector + lsn_t(sectorIndex);
+    if (sectorIndex != nextParanoiaSector_) {
+        cdio_paranoia_seek(paranoia_.get(), int32_t(loading_), SEEK_SET);
+        // After the seek, which sets the bounds of the session around the sector: paranoia reads
+        // only this track. (Its blocks would otherwise run on into the next tracks, read and
+        // verified for nothing: three reads of a short track's every sector instead of two.)
+        cdio_paranoia_set_range(paranoia_.get(), loading_, track_.firstSector + lsn_t(track_.sectors) - 1);
+        unreadFrom_ = CDIO_INVALID_LSN;
+    }
     readErrorSeen = false;
     fixupSeen = false;
     budgetSpent_ = false;
-    readFailed_ = false;
     anyShortRead_ = false;
+    firstUnread_ = CDIO_INVALID_LSN;
     readsLeft_ = kReadsPerSector;
     failedReadsLeft_ = kSecureFailedReads;
     const int16_t* data = cdio_paranoia_read_limited(paranoia_.get(), paranoiaCallback, kSecureRetries);
     nextParanoiaSector_ = sectorIndex + 1;
-    if (disc_->removed() || !data || readErrorSeen || budgetSpent_ || (readFailed_ && !verified_)) {
+    const bool unread = unreadFrom_ != CDIO_INVALID_LSN && loading_ >= unreadFrom_;
+    if (disc_->removed() || abandoned_ || !data || readErrorSeen || budgetSpent_ || unread) {
         nextParanoiaSector_ = UINT64_MAX;
         loadedSector_ = UINT64_MAX;
-        if (!disc_->removed())
-            countSkipped(sectorIndex);
+        // The sector itself, or one ahead of it that paranoia needed to verify it.
+        const lsn_t cause = unread ? loading_ : firstUnread_ != CDIO_INVALID_LSN ? firstUnread_ : loading_;
+        if (!disc_->removed() && !abandoned_)
+            countSkipped(sectorIndex, std::uint64_t(cause - track_.firstSector));
         return false;
     }
     if (anyShortRead_ || fixupSeen)
@@ -189,12 +254,14 @@ bool TrackReader::loadSector(std::uint64_t sectorIndex)
     return true;
 }
 
-void TrackReader::countSkipped(std::uint64_t sectorIndex)
+void TrackReader::countSkipped(std::uint64_t sectorIndex, std::uint64_t cause)
 {
     if (sectorIndex == lastSkipped_)
         return;
     lastSkipped_ = sectorIndex;
     ++counters_->skipped;
+    std::uint64_t none = UINT64_MAX;
+    counters_->firstUnreadable.compare_exchange_strong(none, cause);
 }
 
 bool TrackReader::loadSectorForListening(std::uint64_t sectorIndex)
@@ -208,12 +275,12 @@ bool TrackReader::loadSectorForListening(std::uint64_t sectorIndex)
             loadedSector_ = sectorIndex;
             return true;
         }
-        if (disc_->removed())
+        if (disc_->removed() || abandoned_)
             return false;
     }
     std::memset(sector_, 0, kSectorBytes);
     ++concealed_;
-    countSkipped(sectorIndex);
+    countSkipped(sectorIndex, sectorIndex);
     loadedSector_ = sectorIndex;
     return true;
 }
@@ -227,8 +294,9 @@ long TrackReader::read(void* buffer, std::size_t bytes)
     while (copied < bytes && position_ < length()) {
         const std::uint64_t sector = position_ / kSectorBytes;
         if (!loadSector(sector)) {
+            // What came before the sector is good: it goes out, and the next read fails.
             failed_ = true;
-            return -1;
+            return copied > 0 ? long(copied) : -1;
         }
         const std::size_t offset = std::size_t(position_ % kSectorBytes);
         const std::size_t n = std::min(bytes - copied, kSectorBytes - offset);

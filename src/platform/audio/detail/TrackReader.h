@@ -15,9 +15,12 @@
 //    drive fails.
 //
 // Every sector goes through the reader's own read function (the disc's sector source, or
-// libcdio's read), with the simulated drive's behaviour on top where the disc has one. What one
-// sector may cost paranoia is bounded (it could otherwise re-read a sector that never comes back
-// for ever): past the bound the sector is unreadable.
+// libcdio's read), with the simulated drive's behaviour on top where the disc has one. Paranoia
+// reads only the track's own sectors (nothing of the tracks around it). What one sector may cost
+// paranoia is bounded (it could otherwise re-read a sector that never comes back for ever, or, on
+// a track whose first sector never reads, loop without end): past the bound, once paranoia has
+// given up on the sector, or once the reader is abandoned, every read fails in the way that makes
+// paranoia return at once, and the sector is unreadable.
 
 #include "platform/audio/detail/CdioHandles.h"
 #include "platform/audio/detail/Disc.h"
@@ -43,6 +46,7 @@ struct ReadCounters {
     const CdReadMode mode;
     std::atomic<std::uint64_t> reRead{0}; // loaded after a failed or short read or a paranoia fix-up
     std::atomic<std::uint64_t> skipped{0}; // unreadable: paranoia gave up, or heard as silence
+    std::atomic<std::uint64_t> firstUnreadable{UINT64_MAX}; // the first of them; UINT64_MAX for none
 };
 
 class TrackReader {
@@ -66,8 +70,13 @@ public:
 
     // Moves to byte `position` (clamped to the length); a failed reader tries again from there.
     void seek(std::uint64_t position);
+    // From now on every drive read of this reader fails at once: a read in progress ends with the
+    // drive's read under way, and nothing more is asked of the drive. Any thread.
+    void abandon() { abandoned_ = true; }
     // Copies up to `bytes` bytes from the current position. Returns the number copied: fewer at
-    // the end of the track, and -1 after a read error (also when the disc has left the drive).
+    // the end of the track or when a sector cannot be read (the bytes before it are copied, the
+    // reader has failed and its position is the sector's start), and -1 for a read that fails
+    // from its start (also when the disc has left the drive).
     long read(void* buffer, std::size_t bytes);
 
     // Paranoia's read hook calls this for the reader that is reading on the calling thread.
@@ -77,9 +86,14 @@ private:
     TrackReader() = default;
     bool loadSector(std::uint64_t sectorIndex);
     bool loadSectorForListening(std::uint64_t sectorIndex);
-    void countSkipped(std::uint64_t sectorIndex);
+    // Counts sector `sectorIndex` (of the track) as unreadable; `cause`, where known, is the
+    // sector (of the track) that the drive could not read on the way to it.
+    void countSkipped(std::uint64_t sectorIndex, std::uint64_t cause);
+    long readSource(void* buffer, lsn_t first, long count);
     long readBelow(void* buffer, lsn_t first, long count);
     long readThrough(void* buffer, lsn_t first, long count);
+    // Makes paranoia give up the sector it is loading: it returns at once without more reads.
+    static long giveUp();
 
     std::shared_ptr<Disc> disc_;
     TrackEntry track_;
@@ -96,14 +110,19 @@ private:
     // fails and the sector counts as unreadable.
     int readsLeft_ = 0;
     int failedReadsLeft_ = 0;
-    bool readFailed_ = false; // a read for the sector being loaded came back short
+    lsn_t loading_ = 0; // the sector (LSN) being loaded
     bool anyShortRead_ = false; // any drive read while the sector was loaded came back short
+    lsn_t firstUnread_ = CDIO_INVALID_LSN; // the first sector from `loading_` on that a read left out
+    // Read once (an image file): the first sector a short read left out since paranoia last moved;
+    // paranoia fills it with silence, so it and what follows it fail when they are loaded.
+    lsn_t unreadFrom_ = CDIO_INVALID_LSN;
     std::uint64_t lastSkipped_ = UINT64_MAX; // a sector that fails again is not counted twice
     std::shared_ptr<ReadCounters> counters_;
     std::shared_ptr<const ReadCounters> sharedCounters_;
     bool verified_ = true; // false for an image file: read once, without paranoia's comparisons
     bool budgetSpent_ = false;
     bool failed_ = false;
+    std::atomic<bool> abandoned_{false};
     unsigned char sector_[kSectorBytes] = {};
 };
 
