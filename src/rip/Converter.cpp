@@ -79,7 +79,8 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
             cancelled = stopSent;
             failure.note(!stopSent);
             if (failure.code() == bass::kErrCdRead)
-                readError = rip::libraryReadError(state_.PlaybackChannel, state_.DriveIndex, origfile.toInt()).description;
+                readError =
+                    rip::libraryReadError(state_.PlaybackChannel, state_.DriveIndex, origfile.toInt()).description;
             break;
         }
         checksum(buffer, delivered);
@@ -113,9 +114,9 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
 
     if (failure.code() == 0)
         return {!cancelled, {}, cancelled, {}};
-    return {false, rip::appendErrorLog(programFolder_, failure.code(), origfile), false,
-            rip::errorCodeReason(readError.isEmpty() ? errors::BassErrorText(failure.code()) : readError,
-                                 failure.code())};
+    return {
+        false, rip::appendErrorLog(programFolder_, failure.code(), origfile), false,
+        rip::errorCodeReason(readError.isEmpty() ? errors::BassErrorText(failure.code()) : readError, failure.code())};
 }
 
 } // namespace rip
