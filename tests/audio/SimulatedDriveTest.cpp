@@ -73,21 +73,19 @@ TEST_P(MalformedDriveProfileTest, IsRefusedWithAReason)
     EXPECT_FALSE(problem.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedDriveProfileTest,
-                         ::testing::Values("", "{", "[]", "{\"speed\": \"8\"}", "{\"speed\": -1}",
-                                           "{\"speed\": 1e-9}", "{\"speed\": 0.09}", "{\"speed\": 8, \"speed\": 2}",
-                                           "{\"speed\": 8, \"sp\\u0065ed\": 2}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"to\": 3}]}",
-                                           "{\"spinup_ms\": 1.5}", "{\"faults\": {}}", "{\"faults\": [1]}",
-                                           "{\"faults\": [{\"from\": 5, \"to\": 4, \"fail\": 1}]}",
-                                           "{\"faults\": [{\"from\": 5, \"fail\": 1}]}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 0}]}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2}]}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"jitter\": 2}]}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"times\": 2}]}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"jitter\": 0}]}",
-                                           "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"typo\": 1}]}",
-                                           "{\"sped\": 8}"));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedDriveProfileTest,
+    ::testing::Values("", "{", "[]", "{\"speed\": \"8\"}", "{\"speed\": -1}", "{\"speed\": 1e-9}", "{\"speed\": 0.09}",
+                      "{\"speed\": 8, \"speed\": 2}", "{\"speed\": 8, \"sp\\u0065ed\": 2}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"to\": 3}]}", "{\"spinup_ms\": 1.5}",
+                      "{\"faults\": {}}", "{\"faults\": [1]}", "{\"faults\": [{\"from\": 5, \"to\": 4, \"fail\": 1}]}",
+                      "{\"faults\": [{\"from\": 5, \"fail\": 1}]}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 0}]}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2}]}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"jitter\": 2}]}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"times\": 2}]}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2, \"jitter\": 0}]}",
+                      "{\"faults\": [{\"from\": 1, \"to\": 2, \"fail\": 1, \"typo\": 1}]}", "{\"sped\": 8}"));
 
 TEST(DriveProfileTest, AMalformedSideFileLeavesAPlainImageAndNamesItselfOnce)
 {
@@ -241,7 +239,8 @@ TEST_P(UnreadablePartTest, FailsTheTrackThereWithAReadError)
     insert(c.profile);
     const Rip cut = rip(c.track, 30s, [&] {
         if (c.cutAt > 0)
-            std::filesystem::resize_file(folder_.filePath("damaged.bin").toStdString(), c.cutAt * discgen::kSectorBytes);
+            std::filesystem::resize_file(folder_.filePath("damaged.bin").toStdString(),
+                                         c.cutAt * discgen::kSectorBytes);
     });
     EXPECT_TRUE(cut.failed);
     EXPECT_EQ(cut.error, kErrCdRead);
@@ -254,11 +253,12 @@ TEST_P(UnreadablePartTest, FailsTheTrackThereWithAReadError)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadablePartTest,
-    ::testing::Values(UnreadableCase{"FirstSectorOfATrack", R"({ "faults": [ { "from": 600, "to": 600, "fail": -1 } ] })", 1, 0, 0},
-                      UnreadableCase{"MiddleSector", R"({ "faults": [ { "from": 750, "to": 750, "fail": -1 } ] })", 1, 0, 150},
-                      UnreadableCase{"ImageCutShortInADrive", "{}", 1, 1000, 400},
-                      UnreadableCase{"PlainImageCutShort", "", 1, 1000, 400},
-                      UnreadableCase{"PlainImageCutShortAtATracksStart", "", 2, 1200, 0}),
+    ::testing::Values(
+        UnreadableCase{"FirstSectorOfATrack", R"({ "faults": [ { "from": 600, "to": 600, "fail": -1 } ] })", 1, 0, 0},
+        UnreadableCase{"MiddleSector", R"({ "faults": [ { "from": 750, "to": 750, "fail": -1 } ] })", 1, 0, 150},
+        UnreadableCase{"ImageCutShortInADrive", "{}", 1, 1000, 400},
+        UnreadableCase{"PlainImageCutShort", "", 1, 1000, 400},
+        UnreadableCase{"PlainImageCutShortAtATracksStart", "", 2, 1200, 0}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedDriveTest, TheReadReportCountsReReadAndSkippedSectors)

@@ -228,8 +228,9 @@ TEST_F(SlowDriveRipTest, AnUnreadableSectorFailsItsTrackAloneAndTheWavHoldsWhatW
     EXPECT_TRUE(second.readAll().mid(44) == track(1));
     // The failed track's box names the cause and the place: sector 100 lies 1.33 s into track 1.
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text.toStdString(), "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #39\r\n"
-                                                 "Read error at 00:01 of the track, sector 100 of the disc");
+    EXPECT_EQ(boxes.shown[0].text.toStdString(),
+              "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #39\r\n"
+              "Read error at 00:01 of the track, sector 100 of the disc");
     EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path());
 }
 

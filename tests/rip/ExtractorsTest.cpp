@@ -145,26 +145,26 @@ TEST_P(StopWhileAReadWaitsTest, EndsTheTrackAsCancelled)
 
 INSTANTIATE_TEST_SUITE_P(
     Extractors, StopWhileAReadWaitsTest,
-    ::testing::Values(
-        WaitingStopCase{"Wav", [](frmMain& w) { return w.ExtractAudioTrackToWav(0); },
-                        [](ExtractorsTest& t) {
-                            const WavFile wav = readWav(static_cast<StopWhileAReadWaitsTest&>(t).outputPath("TRACK1.WAV"));
-                            EXPECT_EQ(wav.size, 44);
-                            EXPECT_EQ(wav.dataSize, 0u);
-                        }},
-        WaitingStopCase{"Wma", [](frmMain& w) { return w.ExtractAudioTrackToWMA(0, 128000); },
-                        [](ExtractorsTest& t) {
-                            auto& library = static_cast<StopWhileAReadWaitsTest&>(t).library();
-                            EXPECT_TRUE(library.callsStartingWith("BASS_WMA_EncodeWrite").empty());
-                            EXPECT_EQ(library.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
-                        }},
-        WaitingStopCase{"Flac", [](frmMain& w) { return w.ExtractAudioTrackToFlac(0); },
-                        [](ExtractorsTest& t) {
-                            const testing_support::FlacFile flac = testing_support::readFlac(
-                                static_cast<StopWhileAReadWaitsTest&>(t).outputPath("TRACK1.flac"));
-                            EXPECT_EQ(flac.error, QString());
-                            EXPECT_EQ(flac.totalSamples, 0u);
-                        }}),
+    ::testing::Values(WaitingStopCase{"Wav", [](frmMain& w) { return w.ExtractAudioTrackToWav(0); },
+                                      [](ExtractorsTest& t) {
+                                          const WavFile wav = readWav(
+                                              static_cast<StopWhileAReadWaitsTest&>(t).outputPath("TRACK1.WAV"));
+                                          EXPECT_EQ(wav.size, 44);
+                                          EXPECT_EQ(wav.dataSize, 0u);
+                                      }},
+                      WaitingStopCase{"Wma", [](frmMain& w) { return w.ExtractAudioTrackToWMA(0, 128000); },
+                                      [](ExtractorsTest& t) {
+                                          auto& library = static_cast<StopWhileAReadWaitsTest&>(t).library();
+                                          EXPECT_TRUE(library.callsStartingWith("BASS_WMA_EncodeWrite").empty());
+                                          EXPECT_EQ(library.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
+                                      }},
+                      WaitingStopCase{"Flac", [](frmMain& w) { return w.ExtractAudioTrackToFlac(0); },
+                                      [](ExtractorsTest& t) {
+                                          const testing_support::FlacFile flac = testing_support::readFlac(
+                                              static_cast<StopWhileAReadWaitsTest&>(t).outputPath("TRACK1.flac"));
+                                          EXPECT_EQ(flac.error, QString());
+                                          EXPECT_EQ(flac.totalSamples, 0u);
+                                      }}),
     [](const ::testing::TestParamInfo<WaitingStopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExtractorsTest, AStreamInactiveAtOnceGivesTheBareHeader)

@@ -74,10 +74,11 @@ TEST_F(RipLogJobTest, ListsEveryCheckedTrackWithItsChecksumsReadReportAndResult)
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_THAT(boxes.shown[0].text.toStdString(),
                 HasSubstr("Error #39\r\nRead error at 00:00 of the track, sector 66 of the disc"));
-    EXPECT_THAT(log,
-                HasSubstr("Track 4: TRACK4.WAV\r\n  CRC32: -\r\n  AccurateRip v1: -  v2: -\r\n"
-                          "  Sectors re-read: 2  skipped: 1  (secure with verification)\r\n"
-                          "  Result: failed (Read error at 00:00 of the track, sector 66 of the disc (error #39))\r\n"));
+    EXPECT_THAT(
+        log,
+        HasSubstr("Track 4: TRACK4.WAV\r\n  CRC32: -\r\n  AccurateRip v1: -  v2: -\r\n"
+                  "  Sectors re-read: 2  skipped: 1  (secure with verification)\r\n"
+                  "  Result: failed (Read error at 00:00 of the track, sector 66 of the disc (error #39))\r\n"));
     EXPECT_THAT(log, HasSubstr("2 track(s) ripped, 1 failed, 0 cancelled.\r\n"));
     EXPECT_THAT(log, HasSubstr("needs a network lookup that this version does not make."));
     EXPECT_EQ(completion(), ripped(2));
@@ -145,8 +146,9 @@ TEST_F(RipLogJobTest, AReadErrorOfAnEncodedTrackSaysWhere)
     check({0});
     audio.readFailsFrom = 10 * 2352;
     runJob();
-    EXPECT_THAT(logText(), HasSubstr("  Result: failed (Read error at 00:00 of the track, sector 10 of the disc "
-                                     "(error code 39))\r\n"));
+    EXPECT_THAT(logText(),
+                HasSubstr("  Result: failed (Read error at 00:00 of the track, sector 10 of the disc "
+                          "(error code 39))\r\n"));
 }
 
 TEST_F(RipLogJobTest, ASecondJobAppendsItsSectionAndKeepsTheFirst)
