@@ -8,6 +8,8 @@
 //   movie  – an object whose invokable fscommand(command, args) raises FSCommand.
 // All members run on the user-interface thread.
 
+#include "platform/movie/FramePacing.h"
+
 #include <QQuickWidget>
 #include <QString>
 
@@ -46,6 +48,7 @@ signals:
     void variableSet(const QString& name, const QString& value);
 
 private:
+    AnimationFramePacing pacing_; // the document's animations at most 30 frames a second
     QQmlPropertyMap* root_; // owned by this widget (Qt parent)
     MovieBridge* bridge_; // owned by this widget (Qt parent)
 };
