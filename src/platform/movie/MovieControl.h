@@ -55,8 +55,9 @@ private:
 
 // Chooses the scene-graph back end before the first movie control is made (after the application
 // object): Qt's default, hardware-accelerated one where an OpenGL context can be made on a graphics
-// card; Qt's software renderer where none can (or only a software rasteriser answers). QT_QUICK_BACKEND,
-// when set, decides instead.
+// card; Qt's software renderer where none can (or only a software rasteriser answers). A machine
+// without a graphics device node is not asked at all, so that no OpenGL driver is loaded into the
+// process for nothing. QT_QUICK_BACKEND, when set, decides instead.
 void prepareMovieRendering();
 
 } // namespace platform
