@@ -223,4 +223,30 @@ INSTANTIATE_TEST_SUITE_P(StatusPoll, PollAtRest,
                                            RestCase{"TrayOpen", DriveState::TrayOpen}),
                          [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
 
+// While a track plays the poll sets the position at every tick, but the slider is repainted only
+// when its handle moves: over half a second of a 200-second track the handle moves at most one
+// pixel, and the position text at most one second.
+TEST_F(StatusPollTest, PlayingRepaintsThePositionOnlyWhenItMoves)
+{
+    playMiddleOfTrack2();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_ShowExtract"), QString());
+    tick();
+    QTest::qWait(200);
+    cd::TrackPanel& panel = window->trackPanel;
+    PaintCounter slider({panel.SliderPosition});
+    PaintCounter label({panel.lblTrackPosition});
+    constexpr int kBytesPerTick = 176400 / 20;
+    for (int i = 1; i <= 10; ++i) {
+        audio.channels[window->PlaybackChannel].position = kTrackBytes / 2 + i * kBytesPerTick;
+        tick();
+        EXPECT_NEAR(panel.SliderPosition->value(), 5000 + i * 2.5, 1.0) << "the value is set at every tick";
+        QTest::qWait(20);
+    }
+    QTest::qWait(100);
+    EXPECT_LE(slider.paints, 1);
+    EXPECT_LE(label.paints, 1);
+}
+
 } // namespace
