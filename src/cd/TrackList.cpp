@@ -109,7 +109,10 @@ void TrackList::listWithoutDiscText(int trackCount)
 
 void TrackList::ClearTrackList()
 {
-    panel_.lsTracks->clear();
+    // An empty list is left alone: clearing it repaints it, and while no disc is listed the poll
+    // rebuilds (and so clears) the list 20 times a second.
+    if (rowCount() > 0)
+        panel_.lsTracks->clear();
 }
 
 int TrackList::rowCount() const

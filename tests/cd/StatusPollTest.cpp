@@ -2,8 +2,12 @@
 #include "platform/audio/modBass.h"
 #include "support/MainWindowFixture.h"
 
+#include <QEvent>
 #include <QProgressBar>
+#include <QTest>
 #include <gmock/gmock.h>
+
+#include <ostream>
 
 namespace {
 
@@ -142,6 +146,107 @@ TEST_F(StatusPollTest, AFreedStreamIsHarmless)
     tick();
     EXPECT_EQ(window->PlaybackChannel, freed);
     EXPECT_EQ(slider(), 0);
+}
+
+// Counts the paint events of a set of widgets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const std::vector<QWidget*>& widgets)
+    {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+enum class DriveState { DiscListed, NoDisc, TrayOpen };
+
+struct RestCase {
+    const char* name;
+    DriveState drive;
+};
+
+void PrintTo(const RestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PollAtRest : public StatusPollTest, public ::testing::WithParamInterface<RestCase> { };
+
+// Ticks that change nothing repaint nothing on the track panel: neither the list (rebuilt at every
+// tick while no disc is listed), nor the position, nor the door boxes.
+TEST_P(PollAtRest, RepaintsNothingOnTheTrackPanel)
+{
+    if (GetParam().drive == DriveState::NoDisc) {
+        audio.drives[0].ready = false;
+        window->ClearTrackList();
+    } else if (GetParam().drive == DriveState::TrayOpen) {
+        audio.drives[0].doorOpen = true;
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_ShowExtract"), QString());
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        QTest::qWait(20);
+    }
+    QTest::qWait(200);
+    cd::TrackPanel& panel = window->trackPanel;
+    ASSERT_TRUE(panel.lsTracks->isVisible());
+    PaintCounter counter({panel.lsTracks->viewport(), panel.lblTrackPosition, panel.SliderPosition, panel.lblNoTracks,
+                          window->cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen],
+                          window->cdDrivePanel.chkRWFlags[cd::kBoxDriveIsLocked]});
+    clearCalls();
+    for (int i = 0; i < 10; ++i) {
+        tick();
+        QTest::qWait(20);
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(window->rowCount(), GetParam().drive == DriveState::DiscListed ? 3 : 0);
+    if (GetParam().drive == DriveState::NoDisc) {
+        EXPECT_EQ(audio.callsStartingWith("BASS_CD_IsReady").size(), 10u); // still rebuilt at every tick
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusPoll, PollAtRest,
+                         ::testing::Values(RestCase{"DiscListed", DriveState::DiscListed},
+                                           RestCase{"NoDisc", DriveState::NoDisc},
+                                           RestCase{"TrayOpen", DriveState::TrayOpen}),
+                         [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
+// While a track plays the poll sets the position at every tick, but the slider is repainted only
+// when its handle moves: over half a second of a 200-second track the handle moves at most one
+// pixel, and the position text at most one second.
+TEST_F(StatusPollTest, PlayingRepaintsThePositionOnlyWhenItMoves)
+{
+    playMiddleOfTrack2();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_ShowExtract"), QString());
+    tick();
+    QTest::qWait(200);
+    cd::TrackPanel& panel = window->trackPanel;
+    PaintCounter slider({panel.SliderPosition});
+    PaintCounter label({panel.lblTrackPosition});
+    constexpr int kBytesPerTick = 176400 / 20;
+    for (int i = 1; i <= 10; ++i) {
+        audio.channels[window->PlaybackChannel].position = kTrackBytes / 2 + i * kBytesPerTick;
+        tick();
+        EXPECT_NEAR(panel.SliderPosition->value(), 5000 + i * 2.5, 1.0) << "the value is set at every tick";
+        QTest::qWait(20);
+    }
+    QTest::qWait(100);
+    EXPECT_LE(slider.paints, 1);
+    EXPECT_LE(label.paints, 1);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // A slider that shows its value in a tip while its thumb is dragged, unless the tip was switched off.
+// A new value that leaves the handle on the same pixels is not repainted: the status poll sets the
+// position slider 20 times a second while a track plays, and its handle moves about once a second.
 
+#include <QRect>
 #include <QSlider>
 
 namespace platform {
@@ -13,9 +16,17 @@ public:
     bool valueTipEnabled() const { return valueTipEnabled_; }
     void setValueTipEnabled(bool enabled) { valueTipEnabled_ = enabled; }
 
+protected:
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showValueTip(int value);
+    // Where the handle lies at the current value, in widget coordinates.
+    QRect handleRect() const;
+
     bool valueTipEnabled_ = true;
+    QRect paintedHandle_; // the handle as last painted; null before the first paint
 };
 
 // Switches off the value tip of `slider`.

@@ -9,6 +9,9 @@
 #include <QQuickWindow>
 #include <QUrl>
 
+#include <filesystem>
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -51,11 +54,27 @@ void MovieControl::SetVariable(const QString& name, const QString& value)
 
 namespace {
 
+// True when the machine has a device node a graphics driver draws through (a DRM card or render
+// node, or NVIDIA's own devices). Without one, OpenGL can only be a software rasteriser, and asking
+// for a context would load it anyway: Mesa with LLVM, some 55 MB that stay resident for the run.
+bool graphicsDevicePresent()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0)
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/nvidia0", error);
+}
+
 // True when an OpenGL context can be made current here and draws with a graphics card: Mesa's
 // software rasterisers (llvmpipe, softpipe, swrast) cost more processor time for the face than Qt's
 // own software renderer.
 bool hardwareOpenGL()
 {
+    if (!graphicsDevicePresent())
+        return false;
     QOpenGLContext context;
     if (!context.create())
         return false;

@@ -8,6 +8,8 @@
 //   movie  – an object whose invokable fscommand(command, args) raises FSCommand.
 // All members run on the user-interface thread.
 
+#include "platform/movie/FramePacing.h"
+
 #include <QQuickWidget>
 #include <QString>
 
@@ -46,14 +48,16 @@ signals:
     void variableSet(const QString& name, const QString& value);
 
 private:
+    AnimationFramePacing pacing_; // the document's animations at most 30 frames a second
     QQmlPropertyMap* root_; // owned by this widget (Qt parent)
     MovieBridge* bridge_; // owned by this widget (Qt parent)
 };
 
 // Chooses the scene-graph back end before the first movie control is made (after the application
 // object): Qt's default, hardware-accelerated one where an OpenGL context can be made on a graphics
-// card; Qt's software renderer where none can (or only a software rasteriser answers). QT_QUICK_BACKEND,
-// when set, decides instead.
+// card; Qt's software renderer where none can (or only a software rasteriser answers). A machine
+// without a graphics device node is not asked at all, so that no OpenGL driver is loaded into the
+// process for nothing. QT_QUICK_BACKEND, when set, decides instead.
 void prepareMovieRendering();
 
 } // namespace platform

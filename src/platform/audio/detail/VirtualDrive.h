@@ -7,6 +7,7 @@
 // side file beside the image it reads like a physical drive (see SimulatedDrive.h).
 
 #include "platform/audio/detail/Drive.h"
+#include "platform/audio/detail/FileDescriptor.h"
 #include "platform/audio/detail/SimulatedDrive.h"
 
 #include <cstdint>
@@ -32,15 +33,26 @@ private:
     bool locked_ = false;
     std::shared_ptr<Disc> disc_;
     std::shared_ptr<SimulatedDrive> simulation_; // null for a plain image
-    // The image file as it was when it last failed to open: asked every 50 ms by the status poll,
-    // a broken image is opened again only once its file has changed.
+
+    // A broken image, asked for every 50 ms by the status poll, is opened again only once something
+    // in its folder has changed (the sheet, a data file, a file put beside it or taken away), or the
+    // tray has been shut again. The folder is watched with inotify from before each attempt; where
+    // no watch can be made, the sheet's and the folder's stamps are compared instead.
     struct FileStamp {
         std::uintmax_t inode = 0, size = 0;
         std::int64_t modified = 0; // nanoseconds
         std::int64_t folderModified = 0; // nanoseconds
         bool operator==(const FileStamp&) const = default;
     };
-    std::optional<FileStamp> failedStamp_;
+    FileStamp stamp() const;
+    // True when the image may have changed since the last failed attempt.
+    bool mayHaveChanged();
+    // Starts watching the folder (once) and forgets the changes seen so far.
+    void watchFolder();
+
+    bool failed_ = false; // the last attempt failed, and the tray has not been shut since
+    FileDescriptor watch_; // inotify on the image's folder while the image is broken; closed otherwise
+    std::optional<FileStamp> failedStamp_; // without a watch: the image as it was at the failure
 };
 
 } // namespace bass::cd
