@@ -6,6 +6,7 @@
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/modBass.h"
 #include "rip/frmRipp.h"
+#include "support/FileTraps.h"
 #include "support/MainWindowFixture.h"
 
 #include "discgen/DiscImage.h"
@@ -340,29 +341,7 @@ TEST_F(EncoderRipTest, AnEncoderThatFailsLeavesNoFile)
     EXPECT_EQ(audioFiles(output.path()), QStringList{});
 }
 
-// A tmpfs of `bytes` mounted on `folder` for the life of the value; needs root (CI runs as root).
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, int bytes)
-        : folder_(QFile::encodeName(folder))
-    {
-        QDir().mkdir(folder);
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount(folder_.constData());
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
+using testing_support::SmallDisk;
 
 class FullDiskTest : public EncoderRipTest, public ::testing::WithParamInterface<Format> { };
 
