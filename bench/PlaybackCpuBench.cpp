@@ -1,11 +1,20 @@
-// CPU cost of playback: a 20-second track played through ALSA (the file plugin writing to
-// /dev/null, so no sound card is needed), paced in real time by the library. Reports the process's
-// CPU time over the playing time as a share of one core.
+// CPU cost of playback and of sitting idle, as a share of one core.
+//
+// "library": a 20-second track played by the audio library alone through ALSA (the file plugin
+// writing to /dev/null, so no sound card is needed), paced in real time by the library; the
+// process's CPU time over the playing time.
+// "program": the whole program at rest and while playing, in a private Xvfb with the software
+// scene graph (see ProgramCpu.h).
+//
+// Usage: tamberlyn-playback-cpu-bench [library|program|all] [runs] [case filter] [program folder]
+// (the program folder defaults to the build's; another build's folder compares the two).
 
+#include "ProgramCpu.h"
 #include "discgen/DiscImage.h"
 #include "discgen/Synth.h"
 #include "platform/audio/SystemAudioLibrary.h"
 
+#include <QCoreApplication>
 #include <alsa/asoundlib.h>
 
 #include <chrono>
@@ -29,7 +38,7 @@ double cpuSeconds()
 
 } // namespace
 
-int main()
+int playWithTheLibrary()
 {
     using namespace bass;
     char pattern[] = "/tmp/tamberlyn-playbench-XXXXXX";
@@ -78,4 +87,23 @@ int main()
                 seconds, wall, cpu, 100.0 * cpu / wall);
     std::filesystem::remove_all(root);
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString what = arguments.value(1, QStringLiteral("all"));
+    int status = 0;
+    if (what == QLatin1String("library") || what == QLatin1String("all"))
+        status = playWithTheLibrary();
+    if (what == QLatin1String("program") || what == QLatin1String("all")) {
+        bench::ProgramCpuOptions options;
+        options.programFolder = arguments.value(4, QStringLiteral(TAMBERLYN_PROGRAM_DIR));
+        options.runs = arguments.value(2, QStringLiteral("3")).toInt();
+        options.caseFilter = arguments.value(3);
+        if (!bench::runProgramCpuCases(options))
+            status = 1;
+    }
+    return status;
 }
