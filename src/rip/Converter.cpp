@@ -11,6 +11,7 @@
 #include "platform/audio/modBass.h"
 #include "platform/media/AudioFileProbe.h"
 #include "platform/media/EncoderOutputFile.h"
+#include "rip/CancelDuringReads.h"
 #include "rip/EncoderCommand.h"
 #include "rip/ErrorLog.h"
 #include "rip/FileErrors.h"
@@ -61,18 +62,6 @@ platform::DecodedAudio decodeWithWindowsAlive(const QString& path)
     return decoded.get();
 }
 
-// Restores the program's wait hook (pump events) however the conversion ends.
-class ConverterWaitHook {
-public:
-    explicit ConverterWaitHook(bass::WaitHook hook) { bass::SetReadWaitHook(std::move(hook)); }
-    ~ConverterWaitHook()
-    {
-        bass::SetReadWaitHook([] { QCoreApplication::processEvents(); });
-    }
-    ConverterWaitHook(const ConverterWaitHook&) = delete;
-    ConverterWaitHook& operator=(const ConverterWaitHook&) = delete;
-};
-
 } // namespace
 
 namespace rip {
@@ -111,28 +100,17 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
     // the file from what it was sent, and only then is it signalled (at most about 3.5 s). That
     // happens while a read waits (for the drive, or for an encoder that does not take its input)
     // or while the encoder finishes, from inside the wait hook; after a block, right away.
-    bool stopSent = false;
     bool cancelled = false;
     QString readError; // where a sector could not be read, for the rip log
     const bool reading = stream != 0 && file->problem() == platform::EncoderOutputFile::Problem::None;
     if (reading) {
-        const auto stopEncoder = [&stopSent, stream] {
-            if (stopSent)
-                return;
-            stopSent = true;
-            bass::BASS_ChannelStop(stream);
-        };
-        const ConverterWaitHook hook([this, &stopEncoder] {
-            QCoreApplication::processEvents();
-            if (state_.CancelRequested)
-                stopEncoder();
-        });
+        const CancelDuringReads cancelReads(state_); // stops `stream` (state_.PlaybackChannel) on Stop
         std::vector<char> buffer(kChunkBytes);
         while (bass::BASS_ChannelIsActive(stream) != bass::kActiveStopped) {
             // Reading the stream is what feeds the encoder.
             const int delivered = bass::BASS_ChannelGetData(stream, buffer.data(), kChunkBytes);
             if (delivered < 0) {
-                failure.note(!stopSent);
+                failure.note(!cancelReads.stoppedStream());
                 if (failure.code() == bass::kErrCdRead)
                     readError = rip::libraryReadError(stream, state_.DriveIndex, origfile.toInt()).description;
                 break;
@@ -144,12 +122,12 @@ TrackResult Extractors::Converter(const QString& origfile, const QString& toenco
                 break;
             }
         }
-        if (!stopSent) {
+        if (!cancelReads.stoppedStream()) {
             // The encoder's input is closed and it completes its file (a Stop meanwhile ends it).
             const bool ended = bass::BASS_Encode_Stop(stream) != 0;
-            failure.note(!ended && !stopSent);
+            failure.note(!ended && !cancelReads.stoppedStream());
         }
-        cancelled = cancelled || stopSent;
+        cancelled = cancelled || cancelReads.stoppedStream();
     }
     if (stream != 0)
         bass::BASS_StreamFree(stream);
