@@ -44,6 +44,8 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
 {
     RipPlan plan;
     plan.folder = general.txtExtractPath->text();
+    plan.onlineLookups = general.chkOnlineLookups->isChecked();
+    plan.testAndCopy = general.chkTestAndCopy->isChecked();
     const int selected = format.selectedFormat();
     plan.format = selected >= 0 && selected < settings::kFormatCount ? RipFormat(selected) : RipFormat::None;
     if (plan.format == RipFormat::Mp3) {

@@ -4,6 +4,7 @@
 #include "platform/movie/MovieControl.h"
 #include "platform/skin/SkinEngine.h"
 #include "rip/WindowDisabled.h"
+#include "settings/ReadOffsets.h"
 
 #include <QCloseEvent>
 
@@ -50,6 +51,8 @@ void frmMain::createSubsystems()
     playback_ = std::make_unique<playback::Playback>(state, trackPanel, *trackList_);
     extractors_ = std::make_unique<rip::Extractors>(
         state, [this] { return std::make_shared<rip::WindowDisabled>(this); }, this, programFolder_);
+    network_ = std::make_unique<platform::net::NetworkService>();
+    database_ = std::make_unique<accuraterip::DatabaseClient>(*network_);
     settingsControls_ = std::make_unique<settings::SettingsControls>(*this, formatPanel, generalOptions);
     driveList_ = std::make_unique<cd::DriveList>(
         state, cdDrivePanel, commandButtons, *trackList_,
@@ -59,9 +62,22 @@ void frmMain::createSubsystems()
 
 rip::RipWindowParts frmMain::ripWindowParts()
 {
-    return {*this,         state,          *statusPoll_,
-            *trackList_,   trackPanel,     *extractors_,
-            takeRipPlan(), programFolder_, SkinEngine ? SkinEngine->styleSheet() : QString()};
+    rip::RipPlan plan = takeRipPlan();
+    // Lookups off: no connection is opened at all.
+    network_->setEnabled(plan.onlineLookups);
+    rip::ProofServices proof;
+    proof.database = database_.get();
+    proof.keptOffsets = [](const QString& driveName) {
+        const settings::DriveReadOffsets kept = settings::storedReadOffsets(driveName);
+        return rip::KeptReadOffsets{kept.user, kept.found};
+    };
+    proof.keepFoundOffset = [](const QString& driveName, int samples) {
+        settings::storeFoundReadOffset(driveName, samples);
+    };
+    return {*this,           state,          *statusPoll_,
+            *trackList_,     trackPanel,     *extractors_,
+            std::move(plan), programFolder_, SkinEngine ? SkinEngine->styleSheet() : QString(),
+            std::move(proof)};
 }
 
 rip::TrackResult frmMain::extractFileAs(rip::RipFormat format, int track, int wmaBitrate)

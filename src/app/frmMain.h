@@ -6,11 +6,13 @@
 // and rip::Extractors with the ripping window frmRipp. The subsystems' operations keep their names here as forwarders.
 // Everything runs on the user-interface thread.
 
+#include "accuraterip/DatabaseClient.h"
 #include "app/TakePlan.h"
 #include "cd/DriveList.h"
 #include "cd/StatusPoll.h"
 #include "cd/TrackList.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/net/NetworkService.h"
 #include "platform/window/Twips.h"
 #include "playback/Playback.h"
 #include "rip/Extractors.h"
@@ -167,6 +169,9 @@ private:
     std::unique_ptr<playback::Playback> playback_;
     std::unique_ptr<settings::SettingsControls> settingsControls_;
     std::unique_ptr<rip::Extractors> extractors_;
+    // The way to the outside world, and the AccurateRip database asked through it.
+    std::unique_ptr<platform::net::NetworkService> network_;
+    std::unique_ptr<accuraterip::DatabaseClient> database_;
     modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
 
     QString programFolder_;

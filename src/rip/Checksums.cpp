@@ -51,6 +51,17 @@ void TrackChecksums::feed(const void* data, std::size_t bytes)
         crc_ = std::uint32_t(::crc32(crc_, in + done, n));
         done += n;
     }
+    for (std::size_t at = 0; keepSectors_ && at < bytes;) {
+        const std::size_t n = std::min(bytes - at, kSectorBytes - sectorFill_);
+        sectorCrc_ = std::uint32_t(::crc32(sectorCrc_, in + at, uInt(n)));
+        sectorFill_ += n;
+        at += n;
+        if (sectorFill_ == kSectorBytes) {
+            sectorCrcs_.push_back(sectorCrc_);
+            sectorCrc_ = 0;
+            sectorFill_ = 0;
+        }
+    }
     std::size_t at = 0;
     if (partialBytes_ > 0) {
         while (partialBytes_ < 4 && at < bytes)
@@ -65,6 +76,14 @@ void TrackChecksums::feed(const void* data, std::size_t bytes)
     at += whole * 4;
     while (at < bytes)
         partial_[partialBytes_++] = in[at++];
+}
+
+std::vector<std::uint32_t> TrackChecksums::sectorCrcs() const
+{
+    std::vector<std::uint32_t> crcs = sectorCrcs_;
+    if (sectorFill_ > 0)
+        crcs.push_back(sectorCrc_);
+    return crcs;
 }
 
 } // namespace rip

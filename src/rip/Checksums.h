@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace rip {
 
 class TrackChecksums {
 public:
+    static constexpr std::size_t kSectorBytes = 2352;
     static constexpr std::uint64_t kFirstTrackSkippedSamples = 2939;
     static constexpr std::uint64_t kLastTrackSkippedSamples = 2940;
 
@@ -24,6 +26,12 @@ public:
     TrackChecksums(std::uint64_t trackBytes, bool firstTrack, bool lastTrack);
 
     void feed(const void* data, std::size_t bytes);
+
+    // From now on, also the CRC32 of each sector (2,352 bytes) fed (test & copy finds where two
+    // reads differ by them). Call before the first feed.
+    void keepSectorCrcs() { keepSectors_ = true; }
+    // The CRC32 of each sector fed, a last part sector included; empty unless kept.
+    std::vector<std::uint32_t> sectorCrcs() const;
 
     std::uint64_t bytesFed() const { return bytes_; }
     std::uint32_t crc32() const { return crc_; }
@@ -43,6 +51,10 @@ private:
     std::uint32_t v2_ = 0;
     unsigned char partial_[4] = {}; // bytes of a sample cut by the end of a block
     std::size_t partialBytes_ = 0;
+    bool keepSectors_ = false;
+    std::vector<std::uint32_t> sectorCrcs_; // of the whole sectors fed
+    std::uint32_t sectorCrc_ = 0; // of the part of the next sector fed so far
+    std::size_t sectorFill_ = 0;
 };
 
 } // namespace rip

@@ -15,9 +15,9 @@ Extractors::Extractors(shared::AppState& state, TrackPump::DisableWindow disable
 {
 }
 
-TrackResult Extractors::extract(const TrackStep& step, TrackAudit& audit)
+TrackResult Extractors::extract(const TrackStep& step, TrackAudit& audit, ReadPass pass)
 {
-    const TrackResult result = run(step, &audit);
+    const TrackResult result = run(step, &audit, pass);
     const bool encoded = step.extractor == Extractor::Flac || step.extractor == Extractor::CommandLine;
     // The file is whole without its tags: a failure is logged, and the track counts as ripped.
     if (result.completed && encoded) {
@@ -27,7 +27,13 @@ TrackResult Extractors::extract(const TrackStep& step, TrackAudit& audit)
     return result;
 }
 
-TrackResult Extractors::run(const TrackStep& step, TrackAudit* audit)
+TrackResult Extractors::testRead(int track, TrackAudit& audit)
+{
+    const std::unique_ptr<TrackSink> sink = makeTestSink();
+    return pump_.run(track, *sink, &audit);
+}
+
+TrackResult Extractors::run(const TrackStep& step, TrackAudit* audit, ReadPass pass)
 {
     std::unique_ptr<TrackSink> sink;
     switch (step.extractor) {
@@ -37,7 +43,7 @@ TrackResult Extractors::run(const TrackStep& step, TrackAudit* audit)
     case Extractor::CommandLine: sink = makeCommandLineSink(step, state_, window_, programFolder_); break;
     case Extractor::None: return {};
     }
-    return pump_.run(step.track, *sink, audit);
+    return pump_.run(step.track, *sink, audit, pass);
 }
 
 } // namespace rip

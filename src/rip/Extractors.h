@@ -25,14 +25,18 @@ public:
                const QString& programFolder);
 
     // Runs `step`, then writes the tags of a completed MP3, Ogg or FLAC file; tags that cannot be
-    // written are logged in Errors.log. `audit` gets the track's checksums and read report.
-    TrackResult extract(const TrackStep& step, TrackAudit& audit);
+    // written are logged in Errors.log. `audit` gets the track's checksums and read report. A
+    // second run of the same step replaces the file of the first.
+    TrackResult extract(const TrackStep& step, TrackAudit& audit, ReadPass pass = ReadPass::Secure);
+    // Reads disc track `track` (0-based) securely into `audit` alone: no file, no box (test & copy's
+    // test read). Stop ends it as it ends a track.
+    TrackResult testRead(int track, TrackAudit& audit);
     // Runs `step` alone: no tags, no audit.
     TrackResult extractFile(const TrackStep& step) { return run(step, nullptr); }
     const QString& programFolder() const { return programFolder_; }
 
 private:
-    TrackResult run(const TrackStep& step, TrackAudit* audit);
+    TrackResult run(const TrackStep& step, TrackAudit* audit, ReadPass pass = ReadPass::Secure);
 
     shared::AppState& state_;
     void* window_;

@@ -5,15 +5,18 @@
 #include "platform/dialogs/MessageBox.h"
 #include "rip/RipJobLog.h"
 #include "rip/RipNaming.h"
+#include "rip/TrackProof.h"
 
 namespace rip {
 
-RipJob::RipJob(shared::AppState& state, Extractors& extractors, RipPlan plan, void* owner, const QString& programFolder)
+RipJob::RipJob(shared::AppState& state, Extractors& extractors, RipPlan plan, void* owner, const QString& programFolder,
+               ProofServices proofServices)
     : state_(state)
     , extractors_(extractors)
     , plan_(std::move(plan))
     , owner_(owner)
     , programFolder_(programFolder)
+    , proofServices_(std::move(proofServices))
 {
 }
 
@@ -31,13 +34,15 @@ void RipJob::run(const RipJobView& view)
         errors::ShowRoutineError(errors::kMainModuleName, QStringLiteral("RunRipJob"), 76,
                                  QStringLiteral("Path not found: \"") + shown + QStringLiteral("\""));
     } else {
-        const auto [ripped, errorLog] = wmaWithoutRate ? std::pair<int, QString>{} : ripRows(view);
+        const Ripped ripped = wmaWithoutRate ? Ripped{} : ripRows(view);
         // The encoder pipeline leaves sound output released; playing works at once again.
         bass::BASS_Init(1, 44100, 0, owner_, nullptr);
 
-        QString text = QString::number(ripped) + QStringLiteral(" Tracks have been Ripped to ") + plan_.folder;
-        if (!errorLog.isEmpty())
-            text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + errorLog;
+        QString text = QString::number(ripped.tracks) + QStringLiteral(" Tracks have been Ripped to ") + plan_.folder;
+        if (!ripped.errorLog.isEmpty())
+            text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + ripped.errorLog;
+        if (!ripped.summary.isEmpty())
+            text += QStringLiteral("\r\n") + ripped.summary;
         platform::showMessageBox({text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information,
                                   platform::MessageButtons::Ok});
     }
@@ -46,13 +51,15 @@ void RipJob::run(const RipJobView& view)
     state_.CancelRequested = false;
 }
 
-std::pair<int, QString> RipJob::ripRows(const RipJobView& view)
+RipJob::Ripped RipJob::ripRows(const RipJobView& view)
 {
-    int ripped = 0;
-    QString errorLog;
+    Ripped ripped;
     const int rows = view.rowCount();
     // The job's section of "Rip log.txt" in the output folder.
     RipJobLog ripLog(plan_.folder, state_.DriveIndex, programFolder_);
+    // Learnt before the first track: the database's word on the disc and the drive's correction.
+    std::optional<DiscProof> proof;
+    std::optional<TrackProof> tracks;
     for (int index = 0; index < rows && !view.stopConfirmed(); ++index) {
         // The poll empties the list when the door is opened during the job.
         const std::optional<RipJobView::Row> row = view.row(index);
@@ -60,18 +67,29 @@ std::pair<int, QString> RipJob::ripRows(const RipJobView& view)
             break;
         if (!row->checked)
             continue;
+        if (!proof) {
+            proof = proveDisc(state_, ripLog.disc(), plan_.onlineLookups, proofServices_, view.showActivity);
+            if (view.stopConfirmed())
+                break;
+            ripLog.setReadOffset(proof->readOffset, proof->readOffsetSource);
+            tracks.emplace(state_, extractors_, *proof, plan_.testAndCopy,
+                           [&ripLog](int track) { return ripLog.freshAudit(track); });
+        }
         view.showTrack(row->track);
         const TrackStep step = stepFor(plan_, row->track);
         TrackAudit audit = ripLog.startTrack(row->track);
-        const TrackResult result = extractors_.extract(step, audit);
+        const TrackResult result = tracks->rip(step, audit);
         ripLog.finishTrack(step, result, audit);
         if (result.completed)
-            ++ripped;
+            ++ripped.tracks;
         if (!result.errorLog.isEmpty())
-            errorLog = result.errorLog;
+            ripped.errorLog = result.errorLog;
     }
-    ripLog.finish(view.stopConfirmed());
-    return {ripped, errorLog};
+    const bool checked = proof && proof->checked();
+    ripLog.finish(view.stopConfirmed(), checked);
+    if (checked)
+        ripped.summary = ripLog.summary();
+    return ripped;
 }
 
 } // namespace rip

@@ -5,6 +5,7 @@
 // completion box. The ripping window shows the job and answers its questions. User-interface
 // thread; the job pumps events (between blocks, in its boxes), where Stop may be confirmed.
 
+#include "rip/DiscProof.h"
 #include "rip/Extractors.h"
 #include "rip/RipPlan.h"
 #include "shared/AppState.h"
@@ -28,13 +29,16 @@ struct RipJobView {
     std::function<std::optional<Row>(int row)> row;
     std::function<bool()> stopConfirmed;
     std::function<void(int track)> showTrack;
+    // What the job waits for before its first track (the database, the drive's offset); may be empty.
+    std::function<void(const QString& activity)> showActivity;
 };
 
 class RipJob {
 public:
-    // `state`, `extractors` and `owner` (the window handle given to the library at the end) are
-    // borrowed; `programFolder` holds Errors.log.
-    RipJob(shared::AppState& state, Extractors& extractors, RipPlan plan, void* owner, const QString& programFolder);
+    // `state`, `extractors`, `owner` (the window handle given to the library at the end) and what
+    // `proofServices` points to are borrowed; `programFolder` holds Errors.log.
+    RipJob(shared::AppState& state, Extractors& extractors, RipPlan plan, void* owner, const QString& programFolder,
+           ProofServices proofServices = {});
 
     // Runs the job once; returns when its last box has been answered. state.CancelRequested is
     // false afterwards.
@@ -43,14 +47,20 @@ public:
     const RipPlan& plan() const { return plan_; }
 
 private:
-    // Rips the checked rows; returns how many tracks completed and the Errors.log last written to.
-    std::pair<int, QString> ripRows(const RipJobView& view);
+    struct Ripped {
+        int tracks = 0; // completed
+        QString errorLog; // the Errors.log last written to
+        QString summary; // the AccurateRip sentence, when the database was asked
+    };
+    // Rips the checked rows.
+    Ripped ripRows(const RipJobView& view);
 
     shared::AppState& state_;
     Extractors& extractors_;
     const RipPlan plan_;
     void* owner_;
     QString programFolder_;
+    ProofServices proofServices_;
 };
 
 } // namespace rip

@@ -29,7 +29,23 @@ TrackAudit RipJobLog::startTrack(int track)
         log_.begin(disc_, started_);
         noteFailure();
     }
+    return freshAudit(track);
+}
+
+TrackAudit RipJobLog::freshAudit(int track) const
+{
     return auditFor(disc_, track, bass::BASS_CD_GetTrackLength(bass::DWORD(drive_), bass::DWORD(track)));
+}
+
+void RipJobLog::setReadOffset(int samples, const QString& source)
+{
+    disc_.readOffset = samples;
+    disc_.readOffsetSource = source;
+}
+
+QString RipJobLog::summary() const
+{
+    return accuraterip::summaryLine(accurate_, tracks_);
 }
 
 void RipJobLog::finishTrack(const TrackStep& step, const TrackResult& result, const TrackAudit& audit)
@@ -42,14 +58,17 @@ void RipJobLog::finishTrack(const TrackStep& step, const TrackResult& result, co
                                      : TrackOutcome::Failed;
     entry.reason = result.reason.isEmpty() ? QStringLiteral("the track could not be ripped") : result.reason;
     log_.addTrack(entry, audit);
+    ++tracks_;
+    if (audit.verdict && audit.verdict->kind == accuraterip::TrackVerdict::Kind::Accurate)
+        ++accurate_;
     noteFailure();
 }
 
-void RipJobLog::finish(bool stopped)
+void RipJobLog::finish(bool stopped, bool databaseChecked)
 {
     if (!begun_)
         return; // no track was started: no log
-    log_.end(stopped);
+    log_.end(stopped, databaseChecked ? summary() : QString());
     noteFailure();
 }
 

@@ -27,8 +27,18 @@ public:
     // extraction's result and the audit it filled in.
     TrackAudit startTrack(int track);
     void finishTrack(const TrackStep& step, const TrackResult& result, const TrackAudit& audit);
-    // Writes the closing line, when a track was started; `stopped`: the user stopped the job.
-    void finish(bool stopped);
+    // Writes the closing line, when a track was started; `stopped`: the user stopped the job. With
+    // `databaseChecked`, the AccurateRip summary (summary()) follows it.
+    void finish(bool stopped, bool databaseChecked = false);
+
+    // The disc as described when the job started.
+    const RipLogDisc& disc() const { return disc_; }
+    // The drive's read offset correction and its source, for the section's head: before the first track.
+    void setReadOffset(int samples, const QString& source);
+    // An empty audit of disc track `track` (0-based), as startTrack() gives, for a further read.
+    TrackAudit freshAudit(int track) const;
+    // "AccurateRip: X of Y tracks accurately ripped" over the tracks finished so far.
+    QString summary() const;
 
 private:
     void noteFailure();
@@ -39,6 +49,8 @@ private:
     RipLogDisc disc_;
     const QDateTime started_; // when the job started: the section's date
     bool begun_ = false; // the section's head is written
+    int tracks_ = 0; // finished so far
+    int accurate_ = 0; // of them, accurately ripped
     bool failureNoted_ = false;
 };
 

@@ -43,6 +43,7 @@ QString readModeText(bass::CdReadMode mode)
     case bass::kReadSecure: return QStringLiteral("secure with verification");
     case bass::kReadImageOnce: return QStringLiteral("image read once without verification");
     case bass::kReadListening: return QStringLiteral("listening");
+    case bass::kReadFast: return QStringLiteral("one fast pass without verification");
     }
     return QStringLiteral("unknown");
 }
@@ -72,6 +73,9 @@ QString ripLogHeader(const RipLogDisc& disc, const QDateTime& when)
                      + QLatin1Char(')'));
         text += line(QStringLiteral("Read mode: ")
                      + readModeText(toc.kind == bass::kDriveImage ? bass::kReadImageOnce : bass::kReadSecure));
+        if (!disc.readOffsetSource.isEmpty())
+            text += line(QStringLiteral("Read offset correction: ") + readOffsetText(disc.readOffset)
+                         + QStringLiteral(" (") + disc.readOffsetSource + QLatin1Char(')'));
         text += line(QStringLiteral("Table of contents (sectors of 1/75 s; sector 0 is 00:02:00):"));
         text += line(QStringLiteral("  Track  Start sector  Length  Type"));
         for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
@@ -114,6 +118,22 @@ QString ripLogTrackEntry(const RipLogTrack& track, const TrackAudit& audit)
     } else {
         text += line(QStringLiteral("  Sectors re-read: -  skipped: -  (the track was not read)"));
     }
+    if (!audit.readNote.isEmpty())
+        text += line(QStringLiteral("  Read: ") + audit.readNote);
+    if (audit.testAndCopy) {
+        const TestAndCopy& both = *audit.testAndCopy;
+        const auto crc = [](const std::optional<std::uint32_t>& value) {
+            return value ? hex8(*value) : QStringLiteral("-");
+        };
+        QString said =
+            QStringLiteral("  Test CRC ") + crc(both.testCrc) + QStringLiteral(", copy CRC ") + crc(both.copyCrc);
+        if (both.suspicious)
+            said += QStringLiteral("  suspicious")
+                + (both.why.isEmpty() ? QString() : QStringLiteral(" (") + both.why + QLatin1Char(')'));
+        text += line(said);
+    }
+    if (audit.verdict)
+        text += line(QStringLiteral("  ") + accuraterip::verdictLine(*audit.verdict));
     switch (track.outcome) {
     case TrackOutcome::Ripped: text += line(QStringLiteral("  Result: ripped")); break;
     case TrackOutcome::Cancelled: text += line(QStringLiteral("  Result: cancelled")); break;
@@ -124,7 +144,12 @@ QString ripLogTrackEntry(const RipLogTrack& track, const TrackAudit& audit)
     return text;
 }
 
-QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped)
+QString readOffsetText(int samples)
+{
+    return samples > 0 ? QStringLiteral("+") + QString::number(samples) : QString::number(samples);
+}
+
+QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped, const QString& summary)
 {
     QString text =
         line(QStringLiteral("%1 track(s) ripped, %2 failed, %3 cancelled%4.")
@@ -132,8 +157,8 @@ QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped)
                  .arg(failed)
                  .arg(cancelled)
                  .arg(stopped ? QStringLiteral("; the job was stopped, later tracks were not read") : QString()));
-    text += line(QStringLiteral("The AccurateRip checksums above are not checked against the AccurateRip database: "
-                                "that check needs a network lookup that this version does not make."));
+    if (!summary.isEmpty())
+        text += line(summary);
     return text + kEol;
 }
 
@@ -190,7 +215,9 @@ TrackAudit auditFor(const RipLogDisc& disc, int track, int trackBytes)
         first = track == firstAudio;
         last = track == lastAudio;
     }
-    return TrackAudit{TrackChecksums(std::uint64_t(std::max(trackBytes, 0)), first, last), std::nullopt};
+    TrackAudit audit;
+    audit.checksums = TrackChecksums(std::uint64_t(std::max(trackBytes, 0)), first, last);
+    return audit;
 }
 
 RipLog::RipLog(const QString& folder)
@@ -233,9 +260,9 @@ void RipLog::addTrack(const RipLogTrack& track, const TrackAudit& audit)
     append(ripLogTrackEntry(track, audit) + kEol);
 }
 
-void RipLog::end(bool stopped)
+void RipLog::end(bool stopped, const QString& summary)
 {
-    append(ripLogClosing(ripped_, failedTracks_, cancelled_, stopped));
+    append(ripLogClosing(ripped_, failedTracks_, cancelled_, stopped, summary));
 }
 
 } // namespace rip

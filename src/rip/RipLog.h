@@ -2,9 +2,11 @@
 // Rip log.txt: what a rip job read and how each track came out, so that a user can show afterwards
 // that a track was read cleanly. Each job appends one section to the file in the output folder (an
 // existing log is never truncated): the program's version, the date, the drive and its kind, the
-// read mode, the disc's table of contents, its MusicBrainz disc ID and submission link, then one
-// entry per checked track as the job reaches it (its file, CRC32 and AccurateRip v1 and v2 of the
-// audio, the sectors re-read and skipped, the result), then a closing line. UTF-8, CR LF line ends.
+// read mode, the drive's read offset correction, the disc's table of contents, its MusicBrainz disc
+// ID and submission link, then one entry per checked track as the job reaches it (its file, CRC32
+// and AccurateRip v1 and v2 of the audio, the sectors re-read and skipped, test & copy's CRCs, the
+// database's verdict, the result), then a closing line and the AccurateRip summary. UTF-8, CR LF
+// line ends.
 //
 // Checksums are given for ripped tracks only: of a failed or cancelled track only part was read.
 // Tracks the job never reached after Stop have no entry; the closing line says the job was stopped.
@@ -15,6 +17,7 @@
 // stops for the job and failed() tells the caller, which notes it once in Errors.log.
 // User-interface thread.
 
+#include "accuraterip/Verdict.h"
 #include "platform/audio/AudioTypes.h"
 #include "rip/Checksums.h"
 
@@ -32,6 +35,19 @@ struct RipLogDisc {
     QString discId; // empty when there is none
     QString submissionUrl;
     QString discIdProblem; // why there is no disc ID
+    // The drive's read offset correction the job reads with (samples) and where it comes from
+    // ("set by the user", "AccurateRip drive list", ...); no line when the source is empty.
+    int readOffset = 0;
+    QString readOffsetSource;
+};
+
+// Test & copy: the CRC32 of the track's two reads (none for a read that did not complete), and
+// whether they left the track in doubt.
+struct TestAndCopy {
+    std::optional<std::uint32_t> testCrc;
+    std::optional<std::uint32_t> copyCrc;
+    bool suspicious = false;
+    QString why; // suspicious: what was found, when more than the two CRCs say
 };
 
 // What the log learns of one track while it is extracted: the extractor feeds the checksums with
@@ -39,6 +55,9 @@ struct RipLogDisc {
 struct TrackAudit {
     TrackChecksums checksums;
     std::optional<bass::ReadReport> report;
+    std::optional<TestAndCopy> testAndCopy; // with test & copy
+    QString readNote; // how the file's read came about, when a fast pass was tried
+    std::optional<accuraterip::TrackVerdict> verdict; // what the database says of the track
 };
 
 enum class TrackOutcome { Ripped, Failed, Cancelled };
@@ -53,7 +72,10 @@ struct RipLogTrack {
 // The texts of the log (pure).
 QString ripLogHeader(const RipLogDisc& disc, const QDateTime& when);
 QString ripLogTrackEntry(const RipLogTrack& track, const TrackAudit& audit);
-QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped);
+// `summary`: the AccurateRip sentence, when the database was asked; empty for none.
+QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped, const QString& summary = {});
+// "+6", "-30", "0".
+QString readOffsetText(int samples);
 // "secure with verification", "image read once without verification", "listening".
 QString readModeText(bass::CdReadMode mode);
 QString driveKindText(bass::CdDriveKind kind);
@@ -84,8 +106,8 @@ public:
     // Starts the job's section.
     void begin(const RipLogDisc& disc, const QDateTime& when);
     void addTrack(const RipLogTrack& track, const TrackAudit& audit);
-    // Ends the section with the counts of the tracks added.
-    void end(bool stopped);
+    // Ends the section with the counts of the tracks added and `summary` (ripLogClosing()).
+    void end(bool stopped, const QString& summary = {});
 
 private:
     void append(const QString& text);

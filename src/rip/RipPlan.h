@@ -28,6 +28,8 @@ struct RipPlan {
     std::array<QString, 8> wmaTagTexts; // an empty text writes no tag
     int flacLevel = 5; // FLAC: libFLAC's compression level, 0 (fastest) to 8 (smallest)
     TagSources tags; // MP3, OGG and FLAC: what their tags say
+    bool onlineLookups = true; // the AccurateRip database may be asked
+    bool testAndCopy = false; // every track is read twice and the reads compared
 };
 
 // Which extractor one track goes through.

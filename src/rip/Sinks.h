@@ -3,7 +3,8 @@
 //  - WAV: the blocks go to the file behind a 44-byte header whose sizes are filled in at the end;
 //  - FLAC: libFLAC's encoder in this process;
 //  - WMA: the library's WMA encoder, with the step's tags;
-//  - command line: lame or oggenc, fed by the library from each read of the stream.
+//  - command line: lame or oggenc, fed by the library from each read of the stream;
+//  - test: nothing, for a read that is only summed.
 // What each leaves on Stop and on failure is described beside its sink. User-interface thread.
 
 #include "rip/RipPlan.h"
@@ -23,6 +24,10 @@ std::unique_ptr<TrackSink> makeWmaSink(const TrackStep& step);
 // (`window` is handed to BASS_Init); a failure is a line of Errors.log in `programFolder`.
 std::unique_ptr<TrackSink> makeCommandLineSink(const TrackStep& step, shared::AppState& state, void* window,
                                                const QString& programFolder);
+
+// A sink that keeps nothing: the track is only read (and summed by the pump). It shows no box; a
+// failure is only its result's reason.
+std::unique_ptr<TrackSink> makeTestSink();
 
 // What the WAV and FLAC sinks do when the track's stream cannot be created: the plain box.
 TrackResult showNoStreamBox();

@@ -39,15 +39,15 @@ TrackPump::TrackPump(shared::AppState& state, DisableWindow disableWindow)
 {
 }
 
-TrackResult TrackPump::run(int track, TrackSink& sink, TrackAudit* audit)
+TrackResult TrackPump::run(int track, TrackSink& sink, TrackAudit* audit, ReadPass pass)
 {
     const TrackSink::Shape shape = sink.shape();
     DoorLock door;
     if (shape.holdsDrive)
         door = lockDoor(state_.DriveIndex);
     sink.beforeStream();
-    state_.PlaybackChannel =
-        bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(track), bass::kStreamDecodeAutoFree);
+    const bass::DWORD flags = bass::kStreamDecodeAutoFree | (pass == ReadPass::Fast ? bass::kStreamFastRead : 0);
+    state_.PlaybackChannel = bass::BASS_CD_StreamCreate(bass::DWORD(state_.DriveIndex), bass::DWORD(track), flags);
     const bass::HSTREAM stream = state_.PlaybackChannel;
 
     TrackResult result;

@@ -58,6 +58,10 @@ public:
     virtual TrackResult result() = 0;
 };
 
+// How a track's stream reads the drive: Secure, with paranoia's verification (every rip as
+// designed), or Fast, one pass without it, whose result is kept only where its checksums prove it.
+enum class ReadPass { Secure, Fast };
+
 class TrackPump {
 public:
     // What is disabled while a track that holds the drive is read: the returned value enables it
@@ -70,7 +74,7 @@ public:
     // Runs disc track `track` (0-based) of state.DriveIndex into `sink`. With `audit`, each block
     // read is summed into its checksums and it gets the stream's read report. state.CancelRequested
     // is false afterwards.
-    TrackResult run(int track, TrackSink& sink, TrackAudit* audit);
+    TrackResult run(int track, TrackSink& sink, TrackAudit* audit, ReadPass pass = ReadPass::Secure);
 
 private:
     enum class End { Read, Cancelled, StoppedInWait, ReadFailed, SinkFailed };

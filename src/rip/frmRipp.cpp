@@ -13,7 +13,7 @@
 frmRipp::frmRipp(const rip::RipWindowParts& parts)
     : QDialog(&parts.owner)
     , parts_(parts)
-    , job_(parts.state, parts.extractors, parts.plan, &parts.owner, parts.programFolder)
+    , job_(parts.state, parts.extractors, parts.plan, &parts.owner, parts.programFolder, parts.proof)
 {
     setObjectName(QStringLiteral("frmRipp"));
     setWindowTitle(QStringLiteral("Ripping In Progress..."));
@@ -145,6 +145,11 @@ void frmRipp::RunRipJob()
               [this] { return StopConfirmed; },
               [this](int track) {
                   lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(track + 1));
+              },
+              [this](const QString& activity) {
+                  // Longer than the track caption the label is sized for; the window has the room.
+                  lblRip->resize(prgRipper->width() - 9, lblRip->height());
+                  lblRip->setCaption(activity);
               }});
     finish();
 }

@@ -31,6 +31,7 @@ struct RipWindowParts {
     RipPlan plan; // the job's one plan: the settings as they stand when the window opens
     QString programFolder; // holds Errors.log
     QString styleSheet; // the look of the main window's panels
+    rip::ProofServices proof; // what proves the job's rips
 };
 
 } // namespace rip

@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegistryTypes.h"
 #include "settings/CRegister.h"
+#include "settings/ReadOffsets.h"
 #include "settings/SettingValues.h"
 
 namespace modSettings {
@@ -75,6 +76,30 @@ void selectStoredFormat(const SettingsKey& key, settings::FormatPanel& panel)
         panel.optExtractMode[std::size_t(*format)]->setChecked(true);
 }
 
+// "1" or "0", as the values added for the online checks are stored.
+QString flagText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void loadFlag(const SettingsKey& key, QCheckBox* box, const QString& name, bool fallback)
+{
+    const std::optional<bool> value = settings::storedBoolean(key.get(name, flagText(fallback)));
+    if (value)
+        box->setChecked(*value);
+}
+
+// The selected drive's own correction, when the drive reports its name.
+void loadOwnReadOffset(const Controls& controls)
+{
+    settings::GeneralOptionsPanel& general = controls.general;
+    const QString drive = settings::driveNameOf(controls.drives.cmbCDDrives->currentIndex());
+    const std::optional<int> own = settings::storedReadOffsets(drive).user;
+    general.chkOwnReadOffset->setChecked(own.has_value());
+    general.spnReadOffset->setValue(own.value_or(0));
+    general.chkOwnReadOffset->setEnabled(!drive.isEmpty());
+}
+
 } // namespace
 
 bool SaveSettings(const Controls& controls)
@@ -98,6 +123,17 @@ bool SaveSettings(const Controls& controls)
     key.save(QStringLiteral("Drive Index"), positionText(controls.drives.cmbCDDrives));
     // Added after the 18 older values, which keep their order and forms.
     key.save(QStringLiteral("FLAC Level"), positionText(format.cmbFLACLevel));
+    key.save(QStringLiteral("Online Lookups"), flagText(controls.general.chkOnlineLookups->isChecked()));
+    key.save(QStringLiteral("Test And Copy"), flagText(controls.general.chkTestAndCopy->isChecked()));
+    // The selected drive's own correction, kept by the drive's name (none: an empty value).
+    const QString drive = settings::driveNameOf(controls.drives.cmbCDDrives->currentIndex());
+    if (!drive.isEmpty()) {
+        const settings::GeneralOptionsPanel& general = controls.general;
+        key.save(settings::userReadOffsetName(drive),
+                 settings::readOffsetText(general.chkOwnReadOffset->isChecked()
+                                              ? std::optional<int>(general.spnReadOffset->value())
+                                              : std::nullopt));
+    }
     return key.store();
 }
 
@@ -130,6 +166,9 @@ void LoadSettings(const Controls& controls)
         controls.driveChosen();
     }
     loadFlacLevel(key, format.cmbFLACLevel);
+    loadFlag(key, controls.general.chkOnlineLookups, QStringLiteral("Online Lookups"), true);
+    loadFlag(key, controls.general.chkTestAndCopy, QStringLiteral("Test And Copy"), false);
+    loadOwnReadOffset(controls);
 }
 
 void RestoreFileFormat(const Controls& controls)

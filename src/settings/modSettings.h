@@ -20,11 +20,12 @@ struct Controls {
     std::function<void()> driveChosen;
 };
 
-// Writes all 19 values (the 18 designed ones, then "FLAC Level") from the controls in one
-// replacement of the hive file (all or none; nothing is written when no value changed); true when
-// every value is stored.
+// Writes all 21 values (the 18 designed ones, then "FLAC Level", "Online Lookups" and "Test And
+// Copy"), and the selected drive's own read offset correction when the drive reports its name, from
+// the controls in one replacement of the hive file (all or none; nothing is written when no value
+// changed); true when every value is stored.
 bool SaveSettings(const Controls& controls);
-// Reads all 19 values into the controls. A value the control cannot take leaves it as it was, except
+// Reads all of them into the controls. A value the control cannot take leaves it as it was, except
 // the FLAC level, which then shows the default level 5.
 void LoadSettings(const Controls& controls);
 // Reads the stored output format alone and selects it.

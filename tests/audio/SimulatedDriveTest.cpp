@@ -194,10 +194,11 @@ protected:
     // Reads a decoding stream of `index` as the rippers do: until it stops or a read fails. A read
     // still waiting after `limit` is ended by freeing the stream (the rip then fails with
     // kErrHandle). `started` runs once the stream is there.
-    Rip rip(DWORD index, std::chrono::milliseconds limit = 60s, const std::function<void()>& started = {})
+    Rip rip(DWORD index, std::chrono::milliseconds limit = 60s, const std::function<void()>& started = {},
+            DWORD flags = kStreamDecodeAutoFree)
     {
         Rip result;
-        const HSTREAM stream = library_->cdStreamCreate(0, index, kStreamDecodeAutoFree);
+        const HSTREAM stream = library_->cdStreamCreate(0, index, flags);
         EXPECT_NE(stream, 0u);
         if (started)
             started();
@@ -312,6 +313,39 @@ TEST_F(SimulatedDriveTest, ACleanTrackIsReadTwiceAndNothingAroundIt)
         EXPECT_GE(perSector, 1.0) << index;
         EXPECT_LE(perSector, 2.2) << index;
     }
+}
+
+TEST_F(SimulatedDriveTest, AFastPassReadsEachSectorOnceAndGoesOnOverWhatItCannotRead)
+{
+    // What the pass gets wrong is for its checksums to find: it neither repairs nor fails.
+    insert(R"({ "faults": [
+        { "from": 100, "to": 110, "jitter": 6, "times": 1 },
+        { "from": 900, "to": 900, "fail": -1 } ] })");
+    const auto fast = [this](DWORD index) { return rip(index, 60s, {}, kStreamDecodeAutoFree | kStreamFastRead); };
+
+    const auto before = cd::SimulatedDrive::totalActivity();
+    const Rip clean = fast(2);
+    const auto after = cd::SimulatedDrive::totalActivity();
+    ASSERT_FALSE(clean.failed);
+    EXPECT_TRUE(clean.pcm == track(2));
+    EXPECT_EQ(clean.report.mode, kReadFast);
+    EXPECT_EQ(clean.report.skippedSectors, 0u);
+    EXPECT_EQ(after.sectorsRead - before.sectorsRead, kTrackSectors);
+
+    const Rip jittered = fast(0);
+    EXPECT_FALSE(jittered.failed);
+    EXPECT_EQ(jittered.pcm.size(), track(0).size());
+    EXPECT_FALSE(jittered.pcm == track(0)) << "a pass without verification cannot see jitter";
+
+    const Rip damaged = fast(1);
+    EXPECT_FALSE(damaged.failed);
+    ASSERT_EQ(damaged.pcm.size(), track(1).size());
+    const std::size_t bad = 300 * discgen::kSectorBytes;
+    EXPECT_TRUE(damaged.pcm.substr(0, bad) == track(1).substr(0, bad));
+    EXPECT_EQ(damaged.pcm.substr(bad, discgen::kSectorBytes), std::string(discgen::kSectorBytes, '\0'));
+    EXPECT_TRUE(damaged.pcm.substr(bad + discgen::kSectorBytes) == track(1).substr(bad + discgen::kSectorBytes));
+    EXPECT_EQ(damaged.report.skippedSectors, 1u);
+    EXPECT_EQ(damaged.report.firstUnreadableSector, 300u);
 }
 
 // A part of a track that can never be read: the read fails there, soon, with a read error that

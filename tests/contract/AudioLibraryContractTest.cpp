@@ -306,10 +306,15 @@ TEST_P(AudioLibraryContract, AReadReportNamesTheModeAndOutlivesItsStream)
 {
     struct Case {
         DWORD drive;
+        DWORD flags;
         CdReadMode mode;
     };
-    for (const Case& c : {Case{kTextDisc, kReadImageOnce}, Case{kSlowDisc, kReadSecure}}) {
-        const HSTREAM stream = library().cdStreamCreate(c.drive, 0, kStreamDecodeAutoFree);
+    // A fast pass reads a drive without verification; a plain image reads as it always does.
+    for (const Case& c : {Case{kTextDisc, kStreamDecodeAutoFree, kReadImageOnce},
+                          Case{kTextDisc, kStreamDecodeAutoFree | kStreamFastRead, kReadImageOnce},
+                          Case{kSlowDisc, kStreamDecodeAutoFree, kReadSecure},
+                          Case{kSlowDisc, kStreamDecodeAutoFree | kStreamFastRead, kReadFast}}) {
+        const HSTREAM stream = library().cdStreamCreate(c.drive, 0, c.flags);
         ASSERT_NE(stream, 0u) << library().errorGetCode();
         ReadReport report;
         ASSERT_TRUE(library().channelGetReadReport(stream, &report)) << library().errorGetCode();

@@ -252,6 +252,7 @@ HSTREAM FakeAudioLibrary::cdStreamCreate(DWORD index, DWORD track, DWORD flags)
         channel.report = d->readReports[track];
     channel.report.mode = !(flags & kFlagDecode) ? kReadListening
         : d->kind == kDriveImage                 ? kReadImageOnce
+        : (flags & kStreamFastRead)              ? kReadFast
                                                  : kReadSecure;
     const CdToc toc = tocOf(*d);
     channel.trackStart = std::int64_t(toc.tracks[track].firstSector) * 2352;

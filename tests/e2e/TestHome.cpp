@@ -55,6 +55,10 @@ QProcessEnvironment TestHome::environment(const QString& display) const
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.filePath(QStringLiteral(".local/share")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("DISPLAY"), display);
+    // No run asks the internet: the database's address is a port of this machine where nothing
+    // listens, unless the test set its own server's address.
+    if (!environment.contains(QStringLiteral("TAMBERLYN_ACCURATERIP_URL")))
+        environment.insert(QStringLiteral("TAMBERLYN_ACCURATERIP_URL"), QStringLiteral("http://127.0.0.1:9"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("XAUTHORITY"));

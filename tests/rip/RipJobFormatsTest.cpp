@@ -76,7 +76,9 @@ TEST_P(RipJobFormatsTest, TheFileWrittenTheStepsFileAndTheLogsFileAgree)
              [](int row) {
                  return std::optional<rip::RipJobView::Row>({row, row == track});
              },
-             [] { return false; }, [](int) {}});
+             [] { return false; },
+             [](int) {},
+             {}});
 
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path());

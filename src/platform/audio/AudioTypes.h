@@ -75,6 +75,11 @@ enum DoorAction : DWORD {
 // Stream creation flags (BASS_CD_StreamCreate).
 inline constexpr DWORD kStreamPlayAutoFreeReplace = 0x50000; // play, auto-free, replaces the drive's earlier stream
 inline constexpr DWORD kStreamDecodeAutoFree = 0x240000; // decode only, auto-free
+// This program's own flag, with kStreamDecodeAutoFree: one fast pass over a drive's track, without
+// paranoia's verification (each sector read once); a sector that cannot be read is silence and
+// counted as skipped instead of failing the stream. For a read whose result is proven afterwards
+// (its checksums against the AccurateRip database). A plain disc image reads as it always does.
+inline constexpr DWORD kStreamFastRead = 0x1000000;
 
 // Identifier of the CD-TEXT block (BASS_CD_GetID).
 inline constexpr DWORD kCdIdText = 4;
@@ -172,6 +177,7 @@ enum CdReadMode : DWORD {
     kReadSecure = 0, // a drive or a simulated drive: full paranoia with verification and re-reads
     kReadImageOnce = 1, // a plain image file: read once, without verification
     kReadListening = 2, // playback: plain reads, an unreadable sector is heard as silence
+    kReadFast = 3, // kStreamFastRead: one pass without verification, an unreadable sector is silence
 };
 
 // What reading a CD stream has met so far. Counts are sectors of the track (2,352 bytes).

@@ -128,10 +128,14 @@ std::unique_ptr<TrackReader> TrackReader::open(std::shared_ptr<Disc> disc, std::
     // A file reads the same every time: comparing two reads of it proves nothing, and for a FLAC
     // image it doubles the decoding. Images are read once, through paranoia all the same, and any
     // read that fails fails the sector. A drive, or an image in a simulated drive, is verified.
-    reader->verified_ = !disc->isImage() || disc->simulation() != nullptr;
+    // A fast pass reads a drive once as well; its result is proven (or not) by its checksums.
+    reader->verified_ = !plainImage && mode != ReadMode::Fast;
+    if (plainImage && mode == ReadMode::Fast)
+        reader->mode_ = ReadMode::Secure;
     reader->counters_ = std::make_shared<ReadCounters>(mode == ReadMode::Listening ? kReadListening
+                                                           : plainImage            ? kReadImageOnce
                                                            : reader->verified_     ? kReadSecure
-                                                                                   : kReadImageOnce);
+                                                                                   : kReadFast);
     reader->sharedCounters_ = reader->counters_;
     cdio_paranoia_modeset(reader->paranoia_.get(),
                           reader->verified_ ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP : PARANOIA_MODE_DISABLE);
@@ -289,6 +293,17 @@ void TrackReader::countSkipped(std::int64_t sectorIndex, std::int64_t cause)
                                                        std::uint64_t(std::clamp<std::int64_t>(cause, 0, lastOfTrack)));
 }
 
+bool TrackReader::concealForFastPass(std::int64_t sectorIndex)
+{
+    if (mode_ != ReadMode::Fast || disc_->removed() || abandoned_)
+        return false;
+    // Counted as skipped by loadSector(); the pass goes on, and its checksums will not prove it.
+    std::memset(sector_, 0, kSectorBytes);
+    ++concealed_;
+    loadedSector_ = sectorIndex;
+    return true;
+}
+
 bool TrackReader::loadSectorForListening(std::int64_t sectorIndex)
 {
     // Plain reads, as a player does: no verification, a few tries, then silence for this sector.
@@ -320,7 +335,7 @@ long TrackReader::read(void* buffer, std::size_t bytes)
         // The track's byte at position_ is the drive's byte `source` (from the track's first sector).
         const std::int64_t source = std::int64_t(position_) + shiftBytes_;
         const std::int64_t sector = floorDiv(source, std::int64_t(kSectorBytes));
-        if (!loadSector(sector)) {
+        if (!loadSector(sector) && !concealForFastPass(sector)) {
             // What came before the sector is good: it goes out, and the next read fails.
             failed_ = true;
             return copied > 0 ? long(copied) : -1;

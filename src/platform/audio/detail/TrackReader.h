@@ -10,6 +10,9 @@
 //    sector paranoia gives up on fails the read. An image file (not in a simulated drive) reads the
 //    same every time, so it is read once through paranoia without verification, and any failed
 //    read fails the sector.
+//  - Fast (a rip's first pass, proven afterwards by its checksums): a drive is read once through
+//    paranoia without verification; a sector that cannot be read is delivered as silence and
+//    counted as skipped, and reading goes on. A plain image file reads as in Secure.
 //  - Listening (playback): plain reads without verification, a few tries each; a sector that still
 //    cannot be read is delivered as silence and reading goes on. Only a disc that has left the
 //    drive fails.
@@ -39,7 +42,7 @@
 
 namespace bass::cd {
 
-enum class ReadMode { Secure, Listening };
+enum class ReadMode { Secure, Fast, Listening };
 
 // What a reader met, counted by the thread that reads and read by any thread (the stream's
 // caller asks while the reader thread still counts). Shared: the library keeps it after the
@@ -71,7 +74,7 @@ public:
     ReadMode mode() const { return mode_; }
     // True once the disc has left the drive. Any thread.
     bool discRemoved() const { return disc_->removed(); }
-    // Sectors that could not be read and were delivered as silence (listening only).
+    // Sectors that could not be read and were delivered as silence (listening and fast only).
     std::uint64_t concealedSectors() const { return concealed_; }
     // The counts of re-read and skipped sectors, and the way this reader reads. Never null.
     const std::shared_ptr<const ReadCounters>& counters() const { return sharedCounters_; }
@@ -96,6 +99,8 @@ private:
     // (a read offset reaches into the neighbouring tracks).
     bool loadSector(std::int64_t sectorIndex);
     bool loadSectorForListening(std::int64_t sectorIndex);
+    // A fast pass delivers a sector that could not be loaded as silence: true when it did.
+    bool concealForFastPass(std::int64_t sectorIndex);
     // Counts sector `sectorIndex` as unreadable; `cause`, where known, is the sector that the drive
     // could not read on the way to it. Both are reported as sectors of the track (clamped to it).
     void countSkipped(std::int64_t sectorIndex, std::int64_t cause);
