@@ -127,13 +127,11 @@ bool SaveSettings(const Controls& controls)
     key.save(QStringLiteral("Test And Copy"), flagText(controls.general.chkTestAndCopy->isChecked()));
     // The selected drive's own correction, kept by the drive's name (none: an empty value).
     const QString drive = settings::driveNameOf(controls.drives.cmbCDDrives->currentIndex());
-    if (!drive.isEmpty()) {
-        const settings::GeneralOptionsPanel& general = controls.general;
-        key.save(settings::userReadOffsetName(drive),
-                 settings::readOffsetText(general.chkOwnReadOffset->isChecked()
-                                              ? std::optional<int>(general.spnReadOffset->value())
-                                              : std::nullopt));
-    }
+    const settings::GeneralOptionsPanel& general = controls.general;
+    if (!drive.isEmpty() && general.chkOwnReadOffset->isChecked())
+        key.save(settings::userReadOffsetName(drive), QString::number(general.spnReadOffset->value()));
+    else if (!drive.isEmpty() && settings::storedReadOffsets(drive).user)
+        key.save(settings::userReadOffsetName(drive), QString()); // no longer the user's own
     return key.store();
 }
 

@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -103,7 +106,12 @@ TEST_F(StartupTest, LoadsInOrderAndFillsTheWindowsState)
     EXPECT_EQ(calls.front(), "BASS_Init(1,44100,0,\"window\",null)");
     EXPECT_LT(position("BASS_CD_GetDriveDescription(0)"), position("BASS_GetVolume()"));
     EXPECT_LT(position("SetVariable(_root.ChangeStatus,1)"), position("BASS_GetVolume()"));
-    EXPECT_EQ(calls.back(), "BASS_GetVolume()");
+    // The last call of the load is the volume; asking the drive its name (for its own read offset
+    // correction among the settings) changes nothing.
+    std::vector<std::string> designed;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(designed),
+                 [](const std::string& call) { return call.rfind("BASS_CD_GetDriveIdentity", 0) != 0; });
+    EXPECT_EQ(designed.back(), "BASS_GetVolume()");
 
     EXPECT_EQ(QDir::currentPath(), QDir(programFolder.path()).canonicalPath());
     EXPECT_EQ(window->trackPanel.SliderVolume->value(), -80);

@@ -108,7 +108,10 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     saveShot(done, QStringLiteral("rip-") + tag + QStringLiteral("-saved-box"));
 
     const QMap<QString, QString> saved = readSettings(home().hivePath());
-    EXPECT_EQ(saved.size(), 19); // the 18 designed values and "FLAC Level"
+    // The 18 designed values, "FLAC Level", "Online Lookups" and "Test And Copy".
+    EXPECT_EQ(saved.size(), 21);
+    EXPECT_EQ(saved.value(QStringLiteral("Online Lookups")), QStringLiteral("1"));
+    EXPECT_EQ(saved.value(QStringLiteral("Test And Copy")), QStringLiteral("0"));
     EXPECT_EQ(saved.value(QStringLiteral("FLAC Level")), QStringLiteral("5"));
     EXPECT_EQ(saved.value(QStringLiteral("File Format")), QString::number(c.format));
     EXPECT_EQ(saved.value(QStringLiteral("Extract Path")), home().ripFolder());

@@ -39,7 +39,8 @@ protected:
         return "Track " + std::to_string(number) + ": TRACK" + std::to_string(number) + extension + "\r\n"
             + "  CRC32: " + hex(sums.crc32()) + "\r\n" + "  AccurateRip v1: " + hex(sums.accurateRipV1())
             + "  v2: " + hex(sums.accurateRipV2()) + "\r\n" + "  Sectors re-read: " + std::to_string(reRead)
-            + "  skipped: " + std::to_string(skipped) + "  (secure with verification)\r\n" + "  Result: ripped\r\n";
+            + "  skipped: " + std::to_string(skipped) + "  (secure with verification)\r\n"
+            + "  AccurateRip: not checked (connection refused)\r\n" + "  Result: ripped\r\n";
     }
 };
 
@@ -78,9 +79,12 @@ TEST_F(RipLogJobTest, ListsEveryCheckedTrackWithItsChecksumsReadReportAndResult)
         log,
         HasSubstr("Track 4: TRACK4.WAV\r\n  CRC32: -\r\n  AccurateRip v1: -  v2: -\r\n"
                   "  Sectors re-read: 2  skipped: 1  (secure with verification)\r\n"
+                  "  AccurateRip: not checked (the track was not ripped whole)\r\n"
                   "  Result: failed (Read error at 00:00 of the track, sector 66 of the disc (error #39))\r\n"));
     EXPECT_THAT(log, HasSubstr("2 track(s) ripped, 1 failed, 0 cancelled.\r\n"));
-    EXPECT_THAT(log, HasSubstr("needs a network lookup that this version does not make."));
+    // The database could not be asked (tests point it at a port where nothing listens): no summary.
+    EXPECT_THAT(log, HasSubstr("Read offset correction: 0 (not known)\r\n"));
+    EXPECT_THAT(log, Not(HasSubstr("tracks accurately ripped")));
     EXPECT_EQ(completion(), ripped(2));
 }
 

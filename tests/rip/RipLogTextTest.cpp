@@ -61,4 +61,43 @@ TEST(RipLogTextTest, AReasonShownOnSeveralLinesBecomesOne)
     EXPECT_THAT(text, HasSubstr("  Result: failed (Disk full (error #61))\r\n"));
 }
 
+// The lines that say how far a rip can be trusted: the drive's correction in the head, test & copy
+// and the database's verdict in a track's entry, the summary after the counts.
+TEST(RipLogTextTest, TheOffsetTestAndCopyAndVerdictLines)
+{
+    rip::RipLogDisc disc;
+    disc.drive = QStringLiteral("Drive");
+    disc.toc = bass::CdToc{bass::kDriveSimulatedImage, {{0, true}}, 1000};
+    for (const auto& [samples, said] : {std::pair{6, "+6"}, std::pair{-30, "-30"}, std::pair{0, "0"}}) {
+        disc.readOffset = samples;
+        disc.readOffsetSource = QStringLiteral("AccurateRip drive list");
+        EXPECT_THAT(rip::ripLogHeader(disc, QDateTime::currentDateTime()).toStdString(),
+                    HasSubstr(std::string("Read offset correction: ") + said + " (AccurateRip drive list)\r\n"));
+    }
+    disc.readOffsetSource.clear();
+    EXPECT_THAT(rip::ripLogHeader(disc, QDateTime::currentDateTime()).toStdString(),
+                ::testing::Not(HasSubstr("Read offset correction")));
+
+    rip::RipLogTrack track{1, QStringLiteral("TRACK1.WAV"), rip::TrackOutcome::Ripped, {}};
+    rip::TrackAudit audit;
+    audit.testAndCopy = rip::TestAndCopy{0x1234ABCDu, 0x1234ABCDu, false, {}};
+    audit.verdict = accuraterip::TrackVerdict{accuraterip::TrackVerdict::Kind::Accurate, 7, {}};
+    std::string text = rip::ripLogTrackEntry(track, audit).toStdString();
+    EXPECT_THAT(text,
+                HasSubstr("  Test CRC 1234ABCD, copy CRC 1234ABCD\r\n"
+                          "  AccurateRip: accurately ripped (confidence 7)\r\n  Result: ripped\r\n"));
+    audit.testAndCopy = rip::TestAndCopy{0x1234ABCDu, 0x0000BEEFu, true, {}};
+    EXPECT_THAT(rip::ripLogTrackEntry(track, audit).toStdString(),
+                HasSubstr("  Test CRC 1234ABCD, copy CRC 0000BEEF  suspicious\r\n"));
+    audit.testAndCopy =
+        rip::TestAndCopy{std::nullopt, std::nullopt, true, QStringLiteral("sector 9 of the track could not be read")};
+    EXPECT_THAT(rip::ripLogTrackEntry(track, audit).toStdString(),
+                HasSubstr("  Test CRC -, copy CRC -  suspicious (sector 9 of the track could not be read)\r\n"));
+
+    EXPECT_EQ(rip::ripLogClosing(2, 1, 0, false, QStringLiteral("AccurateRip: 1 of 3 tracks accurately ripped")),
+              QStringLiteral(
+                  "2 track(s) ripped, 1 failed, 0 cancelled.\r\nAccurateRip: 1 of 3 tracks accurately ripped\r\n\r\n"));
+    EXPECT_EQ(rip::ripLogClosing(2, 1, 0, false), QStringLiteral("2 track(s) ripped, 1 failed, 0 cancelled.\r\n\r\n"));
+}
+
 } // namespace

@@ -310,7 +310,8 @@ TEST_F(SettingsStoreTest, ApplyWritesTheHiveOnceAndOnlyWhenSomethingChanged)
     ASSERT_TRUE(startWindow());
     EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 1);
     const QByteArray first = registry.hiveText();
-    EXPECT_EQ(first.count("\"=\""), 19) << first.toStdString(); // the 18 designed values and "FLAC Level"
+    // The 18 designed values, "FLAC Level", "Online Lookups" and "Test And Copy".
+    EXPECT_EQ(first.count("\"=\""), 21) << first.toStdString();
 
     EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 0); // nothing changed
     EXPECT_EQ(registry.hiveText(), first);
