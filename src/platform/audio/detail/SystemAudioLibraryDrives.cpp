@@ -123,12 +123,12 @@ HSTREAM SystemAudioLibrary::cdStreamCreate(DWORD drive, DWORD track, DWORD flags
     if (!decode && !player_)
         return fail(kErrNotInitialized);
     const auto offset = readOffsets_.find(drive);
-    std::unique_ptr<cd::TrackReader> reader = cd::TrackReader::open(
-        drives_[drive].drive->disc(), track,
-        !decode                       ? cd::ReadMode::Listening
-            : (flags & kStreamFastRead) ? cd::ReadMode::Fast
-                                        : cd::ReadMode::Secure,
-        offset != readOffsets_.end() ? offset->second : 0);
+    std::unique_ptr<cd::TrackReader> reader =
+        cd::TrackReader::open(drives_[drive].drive->disc(), track,
+                              !decode                         ? cd::ReadMode::Listening
+                                  : (flags & kStreamFastRead) ? cd::ReadMode::Fast
+                                                              : cd::ReadMode::Secure,
+                              offset != readOffsets_.end() ? offset->second : 0);
     if (!reader)
         return fail(kErrCdTrack);
     if (flags & kFlagFreeOld) {
