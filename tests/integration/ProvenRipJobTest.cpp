@@ -275,6 +275,8 @@ TEST_P(UncheckedDiscTest, EveryTrackIsRippedSecurelyAndTheLogSaysWhy)
         server.close();
     if (name == "OnlyConfidenceOne")
         serveDisc(1);
+    if (name == "ServerTooSlow") // the service gives up after two attempts of 10 s each
+        server.serve(discFile(), nettest::Answer{200, QByteArray(), 60000, false});
     if (name == "AnswerThatCannotBeRead")
         server.serve(discFile(), QByteArray("<html>busy</html>"));
     checkAll();
@@ -301,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UncheckedCase{"NotInTheDatabase", "AccurateRip: not in the database", true},
                       UncheckedCase{"OnlyConfidenceOne", "AccurateRip: accurately ripped (confidence 1)", true},
                       UncheckedCase{"ServerDown", "AccurateRip: not checked (connection refused)", false},
+                      UncheckedCase{"ServerTooSlow", "AccurateRip: not checked (timed out)", false},
                       UncheckedCase{"AnswerThatCannotBeRead",
                                     "AccurateRip: not checked (the database's answer cannot be read)", false},
                       UncheckedCase{"LookupsOff", "AccurateRip: not checked (lookups off)", false}),
