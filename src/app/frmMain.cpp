@@ -99,7 +99,11 @@ void frmMain::connectControls()
 {
     connect(Flash, &platform::MovieControl::FSCommand, this, &frmMain::Flash_FSCommand);
     connect(tmrPlaybackPosition, &QTimer::timeout, this, &frmMain::tmrPlaybackPosition_Timer);
-    connect(cdDrivePanel.cmbCDDrives, &QComboBox::activated, this, [this] { cmbCDDrives_Click(); });
+    connect(cdDrivePanel.cmbCDDrives, &QComboBox::activated, this, [this] {
+        cmbCDDrives_Click();
+        // The General panel's own read offset is the chosen drive's.
+        modSettings::LoadOwnReadOffset(settingsStore_);
+    });
     for (std::size_t index = 0; index < commandButtons.cmdButton.size(); ++index) {
         if (QPushButton* button = commandButtons.cmdButton[index])
             connect(button, &QPushButton::clicked, this, [this, index] { cmdButton_Click(int(index)); });

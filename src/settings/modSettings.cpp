@@ -89,18 +89,25 @@ void loadFlag(const SettingsKey& key, QCheckBox* box, const QString& name, bool 
         box->setChecked(*value);
 }
 
-// The selected drive's own correction, when the drive reports its name.
-void loadOwnReadOffset(const Controls& controls)
+// The library's number of the drive the list shows (the list is sorted by letter, not by number).
+int shownDrive(const Controls& controls)
+{
+    bool ok = false;
+    const int drive = controls.drives.cmbCDDrives->currentData().toInt(&ok);
+    return ok ? drive : -1;
+}
+
+} // namespace
+
+void LoadOwnReadOffset(const Controls& controls)
 {
     settings::GeneralOptionsPanel& general = controls.general;
-    const QString drive = settings::driveNameOf(controls.drives.cmbCDDrives->currentIndex());
+    const QString drive = settings::driveNameOf(shownDrive(controls));
     const std::optional<int> own = settings::storedReadOffsets(drive).user;
     general.chkOwnReadOffset->setChecked(own.has_value());
     general.spnReadOffset->setValue(own.value_or(0));
     general.chkOwnReadOffset->setEnabled(!drive.isEmpty());
 }
-
-} // namespace
 
 bool SaveSettings(const Controls& controls)
 {
@@ -126,7 +133,7 @@ bool SaveSettings(const Controls& controls)
     key.save(QStringLiteral("Online Lookups"), flagText(controls.general.chkOnlineLookups->isChecked()));
     key.save(QStringLiteral("Test And Copy"), flagText(controls.general.chkTestAndCopy->isChecked()));
     // The selected drive's own correction, kept by the drive's name (none: an empty value).
-    const QString drive = settings::driveNameOf(controls.drives.cmbCDDrives->currentIndex());
+    const QString drive = settings::driveNameOf(shownDrive(controls));
     const settings::GeneralOptionsPanel& general = controls.general;
     if (!drive.isEmpty() && general.chkOwnReadOffset->isChecked())
         key.save(settings::userReadOffsetName(drive), QString::number(general.spnReadOffset->value()));
@@ -166,7 +173,7 @@ void LoadSettings(const Controls& controls)
     loadFlacLevel(key, format.cmbFLACLevel);
     loadFlag(key, controls.general.chkOnlineLookups, QStringLiteral("Online Lookups"), true);
     loadFlag(key, controls.general.chkTestAndCopy, QStringLiteral("Test And Copy"), false);
-    loadOwnReadOffset(controls);
+    LoadOwnReadOffset(controls);
 }
 
 void RestoreFileFormat(const Controls& controls)

@@ -28,6 +28,9 @@ bool SaveSettings(const Controls& controls);
 // Reads all of them into the controls. A value the control cannot take leaves it as it was, except
 // the FLAC level, which then shows the default level 5.
 void LoadSettings(const Controls& controls);
+// Shows the selected drive's own read offset correction (none: unchecked; a drive that does not
+// report its name cannot have one). May ask the drive (briefly).
+void LoadOwnReadOffset(const Controls& controls);
 // Reads the stored output format alone and selects it.
 void RestoreFileFormat(const Controls& controls);
 

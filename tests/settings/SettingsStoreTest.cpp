@@ -6,6 +6,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -393,3 +394,58 @@ TEST_F(SettingsStoreTest, TheChooserOpensAtTheOutputFolderOrTheHomeFolder)
 }
 
 } // namespace
+
+// The online checks are kept as "1"/"0"; the user's own read offset correction is kept for the drive
+// it was given for (by the name the drive reports), and follows the drive chosen in the list.
+TEST_F(SettingsStoreTest, TheOnlineChecksAndEachDrivesOwnReadOffsetAreKept)
+{
+    audio.drives[0].identity = bass::CdDriveIdentity{"PLEXTOR ", "DVDR   PX-716A  "};
+    audio.drives[1].identity = bass::CdDriveIdentity{"HL-DT-ST", "DVDRAM GH24NSB0"};
+    ASSERT_TRUE(startWindow());
+    settings::GeneralOptionsPanel& general = window->generalOptions;
+    EXPECT_TRUE(general.chkOnlineLookups->isChecked());
+    EXPECT_FALSE(general.chkTestAndCopy->isChecked());
+    EXPECT_FALSE(general.chkOwnReadOffset->isChecked());
+    EXPECT_FALSE(general.spnReadOffset->isEnabled());
+
+    QComboBox* drives = window->cdDrivePanel.cmbCDDrives;
+    const auto choose = [&](int drive) {
+        const int row = drives->findData(drive);
+        ASSERT_GE(row, 0);
+        drives->setCurrentIndex(row);
+        emit drives->activated(row);
+    };
+    choose(0); // listed second: its letter comes after the other drive's
+    general.chkOnlineLookups->setChecked(false);
+    general.chkTestAndCopy->setChecked(true);
+    general.chkOwnReadOffset->setChecked(true);
+    EXPECT_TRUE(general.spnReadOffset->isEnabled());
+    general.spnReadOffset->setValue(30);
+    send("IDC_FS_Apply");
+    QByteArray hive = registry.hiveText();
+    EXPECT_TRUE(hive.contains("\"Online Lookups\"=\"0\"")) << hive.toStdString();
+    EXPECT_TRUE(hive.contains("\"Test And Copy\"=\"1\"")) << hive.toStdString();
+    EXPECT_TRUE(hive.contains("\"Read Offset: PLEXTOR - DVDR PX-716A\"=\"30\"")) << hive.toStdString();
+    EXPECT_FALSE(hive.contains("HL-DT-ST")) << "the other drive has no value of its own";
+
+    choose(1);
+    EXPECT_FALSE(general.chkOwnReadOffset->isChecked());
+    choose(0);
+    EXPECT_TRUE(general.chkOwnReadOffset->isChecked());
+    EXPECT_EQ(general.spnReadOffset->value(), 30);
+
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_FALSE(window->generalOptions.chkOnlineLookups->isChecked());
+    EXPECT_TRUE(window->generalOptions.chkTestAndCopy->isChecked());
+    EXPECT_TRUE(window->generalOptions.chkOwnReadOffset->isChecked());
+    EXPECT_EQ(window->generalOptions.spnReadOffset->value(), 30);
+
+    // No longer the user's own: the value is emptied, and the drive has none after a restart.
+    window->generalOptions.chkOwnReadOffset->setChecked(false);
+    send("IDC_FS_Apply");
+    window.reset();
+    ASSERT_TRUE(startWindow());
+    EXPECT_FALSE(window->generalOptions.chkOwnReadOffset->isChecked());
+    EXPECT_EQ(window->generalOptions.spnReadOffset->value(), 0);
+}
