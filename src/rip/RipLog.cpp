@@ -128,8 +128,9 @@ QString ripLogTrackEntry(const RipLogTrack& track, const TrackAudit& audit)
         QString said =
             QStringLiteral("  Test CRC ") + crc(both.testCrc) + QStringLiteral(", copy CRC ") + crc(both.copyCrc);
         if (both.suspicious)
-            said += QStringLiteral("  suspicious")
-                + (both.why.isEmpty() ? QString() : QStringLiteral(" (") + both.why + QLatin1Char(')'));
+            said += QStringLiteral("  suspicious");
+        if (!both.why.isEmpty())
+            said += QStringLiteral(" (") + both.why + QLatin1Char(')');
         text += line(said);
     }
     if (audit.verdict)

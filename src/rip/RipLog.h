@@ -47,7 +47,7 @@ struct TestAndCopy {
     std::optional<std::uint32_t> testCrc;
     std::optional<std::uint32_t> copyCrc;
     bool suspicious = false;
-    QString why; // suspicious: what was found, when more than the two CRCs say
+    QString why; // what was found, when more than the two CRCs say (where they differ, what confirmed the copy)
 };
 
 // What the log learns of one track while it is extracted: the extractor feeds the checksums with

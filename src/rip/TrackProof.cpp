@@ -120,10 +120,14 @@ bool TrackProof::copyConfirmed(int track, const TrackAudit& test, const TrackAud
         const auto again = readTrackBytes(state_, track, from, bytes);
         if (state_.CancelRequested)
             return false;
-        if (again
-            && std::equal(copied.begin() + std::ptrdiff_t(first), copied.begin() + std::ptrdiff_t(last),
-                          sectorCrcsOf(*again).begin()))
+        if (!again)
+            continue;
+        const std::vector<std::uint32_t> reread = sectorCrcsOf(*again);
+        if (std::equal(copied.begin() + std::ptrdiff_t(first), copied.begin() + std::ptrdiff_t(last), reread.begin())) {
+            why =
+                QStringLiteral("sectors %1 to %2 of the track read again agree with the copy").arg(first).arg(last - 1);
             return true;
+        }
     }
     return false;
 }

@@ -466,6 +466,8 @@ int FakeAudioLibrary::channelGetData(HSTREAM handle, void* buffer, DWORD length)
     auto* bytes = static_cast<unsigned char*>(buffer);
     for (DWORD i = 0; i < delivered; ++i)
         bytes[i] = byteAt(*c, c->position + i);
+    if (alterRead)
+        alterRead(handle, c->position, bytes, delivered);
     c->position += delivered;
     if (c->encoding && !c->encoderEnded)
         c->encodedBytes += delivered;

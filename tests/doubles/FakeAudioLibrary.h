@@ -109,6 +109,10 @@ public:
     // stand-in for what the user does while events are pumped).
     std::function<void(bass::HSTREAM)> afterStreamCreate;
     std::function<void(bass::HSTREAM)> afterGetData;
+    // A drive whose reads of the same place may differ where no verification sees it: runs on the
+    // `count` bytes a read of a decoding stream delivers from byte `from` of its track, and may
+    // change them.
+    std::function<void(bass::HSTREAM, bass::QWORD from, unsigned char* bytes, bass::DWORD count)> alterRead;
     // A slow drive: each read of a decoding stream first runs the installed wait hook this many
     // times (as the library does about every 20 ms while a read waits).
     int waitsPerRead = 0;
