@@ -3,6 +3,7 @@
 // program folder, where they are looked for first): what a track leaves on disk, whether it
 // counts, what Errors.log says, and how soon Stop is answered.
 #include "MediaProbe.h"
+#include "SimulatedDriveWindow.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/modBass.h"
 #include "rip/frmRipp.h"
@@ -35,33 +36,14 @@ constexpr qint64 kStopAnsweredMs = 6500;
 // Sets the last argument (the file to write) as $out in a stand-in encoder.
 const std::string kOutput = "for a; do out=\"$a\"; done\n";
 
-class EncoderRipTest : public ::testing::Test {
+class EncoderRipTest : public ::testing::Test, protected testing_support::SimulatedDriveWindow {
 protected:
     // A two-track disc of noise in a virtual drive (with `profile` as its side file when given).
     void open(const std::string& profile = {})
     {
-        for (std::uint32_t i = 0; i < 2; ++i)
-            disc.tracks.push_back({true, discgen::noiseSectors(kTrackSectors, 30 + i), {}, {}});
-        discgen::writeCueImage(drives.path().toStdString(), "disc", disc);
-        if (!profile.empty())
-            std::ofstream(drives.filePath("disc.drive.json").toStdString()) << profile;
-        audio = bass::createSystemAudioLibrary(encoders.path().toStdString(), {drives.path().toStdString()}, false);
-        previous = bass::installAudioLibrary(audio.get());
-        ASSERT_TRUE(testing_support::writeFace(windowFolder.path(), testing_support::kPlainFace));
-        window = std::make_unique<frmMain>(windowFolder.path(), platform::Twips{15, 15});
-        ASSERT_TRUE(window->Load()); // the window's folder becomes the current one
-        window->generalOptions.txtExtractPath->setText(output.path());
-        ASSERT_EQ(window->rowCount(), 2);
+        openDisc({kTrackSectors, kTrackSectors}, 30, profile, encoders.path());
     }
-    void TearDown() override
-    {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-        if (previous)
-            bass::installAudioLibrary(previous);
-    }
+    void TearDown() override { closeWindow(); }
 
     // A stand-in encoder: a shell script in the library's program folder.
     void writeEncoder(const char* name, const std::string& body)
@@ -116,14 +98,7 @@ protected:
     }
 
     fakes::RecordingMessageBoxes boxes;
-    QTemporaryDir drives;
     QTemporaryDir encoders;
-    QTemporaryDir output;
-    QTemporaryDir windowFolder;
-    discgen::DiscContent disc;
-    std::unique_ptr<bass::AudioLibrary> audio;
-    bass::AudioLibrary* previous = nullptr;
-    std::unique_ptr<frmMain> window;
 };
 
 struct Format {

@@ -3,6 +3,7 @@
 // drive list or the disc itself; each track's verdict, the job's summary and test & copy's CRCs
 // reach the rip log and the completion box; a track the database proves is read once.
 #include "LocalHttpServer.h"
+#include "SimulatedDriveWindow.h"
 #include "accuraterip/DatabaseAnswer.h"
 #include "accuraterip/DatabaseClient.h"
 #include "accuraterip/DiscIds.h"
@@ -30,7 +31,7 @@ constexpr std::size_t kTrackSectors = 600; // 8 s a track
 constexpr int kTracks = 3;
 const QString kDriveName = QStringLiteral("TAMBERLYN - SIMULATED DRIVE");
 
-class ProvenRipJobTest : public ::testing::Test {
+class ProvenRipJobTest : public ::testing::Test, protected testing_support::SimulatedDriveWindow {
 protected:
     void SetUp() override
     {
@@ -40,12 +41,7 @@ protected:
 
     void TearDown() override
     {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-        if (previous)
-            bass::installAudioLibrary(previous);
+        closeWindow();
         qputenv(kDatabaseAddressVariable, "http://127.0.0.1:9");
     }
 
@@ -53,27 +49,13 @@ protected:
     // over it, set to rip WAV files.
     void open(const std::string& profile)
     {
-        for (int i = 0; i < kTracks; ++i)
-            disc.tracks.push_back({true, discgen::noiseSectors(kTrackSectors, 90 + std::uint32_t(i)), {}, {}});
-        discgen::writeCueImage(drives.path().toStdString(), "disc", disc);
-        std::ofstream(drives.filePath("disc.drive.json").toStdString()) << profile;
-        audio = bass::createSystemAudioLibrary(windowFolder.path().toStdString(), {drives.path().toStdString()}, false);
-        previous = bass::installAudioLibrary(audio.get());
-        ASSERT_TRUE(testing_support::writeFace(windowFolder.path(), testing_support::kPlainFace));
-        window = std::make_unique<frmMain>(windowFolder.path(), platform::Twips{15, 15});
-        ASSERT_TRUE(window->Load());
-        window->generalOptions.txtExtractPath->setText(output.path());
+        openDisc(std::vector<std::size_t>(kTracks, kTrackSectors), 90, profile);
+        if (HasFatalFailure())
+            return;
         window->formatPanel.optExtractMode[settings::kFormatWav]->setChecked(true);
-        ASSERT_EQ(window->rowCount(), kTracks);
         bass::CdToc toc;
         ASSERT_TRUE(audio->cdGetToc(0, &toc));
         ids = *discIdsFor(toc, tocSourceOf(toc));
-    }
-
-    QByteArray track(int index) const
-    {
-        const auto& sectors = disc.tracks.at(std::size_t(index)).sectors;
-        return QByteArray(reinterpret_cast<const char*>(sectors.data()), qsizetype(sectors.size()));
     }
 
     // The database's entry for the disc as the image holds it, every track at `confidence`; the
@@ -83,7 +65,7 @@ protected:
         Pressing pressing;
         pressing.ids = ids;
         for (int i = 0; i < kTracks; ++i) {
-            const QByteArray pcm = track(i);
+            const QByteArray pcm = track(std::size_t(i));
             rip::TrackChecksums sums(std::uint64_t(pcm.size()), i == 0, i + 1 == kTracks);
             sums.feed(pcm.constData(), std::size_t(pcm.size()));
             const auto* sector450 = reinterpret_cast<const unsigned char*>(pcm.constData()) + 450 * 2352;
@@ -134,7 +116,7 @@ protected:
     // The image's track as a drive corrected by `offset` reads it: silence outside the disc.
     QByteArray expectedTrack(int index, int offset) const
     {
-        QByteArray expected = track(index);
+        QByteArray expected = track(std::size_t(index));
         const qsizetype outside = qsizetype(std::abs(offset)) * 4;
         if (offset < 0 && index == 0)
             expected.replace(0, outside, QByteArray(outside, '\0'));
@@ -147,14 +129,7 @@ protected:
     TemporaryRegistry registry;
     fakes::RecordingMessageBoxes boxes;
     nettest::LocalHttpServer server;
-    QTemporaryDir drives;
-    QTemporaryDir output;
-    QTemporaryDir windowFolder;
-    discgen::DiscContent disc;
     DiscIds ids;
-    std::unique_ptr<bass::AudioLibrary> audio;
-    bass::AudioLibrary* previous = nullptr;
-    std::unique_ptr<frmMain> window;
 };
 
 // Where the drive's correction comes from, and that with it every track is accurately ripped in

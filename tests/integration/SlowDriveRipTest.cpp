@@ -3,6 +3,7 @@
 // once, a slow drive's rip shows its progress as it goes, and a track that cannot be read fails
 // alone, saying where, with a WAV whose sizes match what it holds.
 #include "AlsaCapture.h"
+#include "SimulatedDriveWindow.h"
 #include "platform/audio/SystemAudioLibrary.h"
 #include "platform/audio/modBass.h"
 #include "rip/frmRipp.h"
@@ -25,24 +26,16 @@ namespace {
 
 constexpr std::size_t kTrackSectors = 600; // 8 s
 
-class SlowDriveRipTest : public ::testing::Test {
+class SlowDriveRipTest : public ::testing::Test, protected testing_support::SimulatedDriveWindow {
 protected:
     // A disc of noise (two tracks of 8 s unless told) in a virtual drive described by `profile`,
     // and the window over it.
     void open(const std::string& profile, const std::vector<std::size_t>& trackSectors = {kTrackSectors, kTrackSectors})
     {
-        for (std::size_t i = 0; i < trackSectors.size(); ++i)
-            disc.tracks.push_back({true, discgen::noiseSectors(trackSectors[i], 70 + std::uint32_t(i)), {}, {}});
-        discgen::writeCueImage(drives.path().toStdString(), "slow", disc);
-        std::ofstream(drives.filePath("slow.drive.json").toStdString()) << profile;
-        audio = bass::createSystemAudioLibrary(windowFolder.path().toStdString(), {drives.path().toStdString()}, false);
-        previous = bass::installAudioLibrary(audio.get());
-        ASSERT_TRUE(testing_support::writeFace(windowFolder.path(), testing_support::kPlainFace));
-        window = std::make_unique<frmMain>(windowFolder.path(), platform::Twips{15, 15});
-        ASSERT_TRUE(window->Load());
-        window->generalOptions.txtExtractPath->setText(output.path());
+        openDisc(trackSectors, 70, profile);
+        if (HasFatalFailure())
+            return;
         window->formatPanel.optExtractMode[settings::kFormatWav]->setChecked(true);
-        ASSERT_EQ(window->rowCount(), int(trackSectors.size()));
         // Every poll tick of the window is timed.
         QObject::connect(window->tmrPlaybackPosition, &QTimer::timeout, [this] {
             if (clock.isValid()) {
@@ -51,15 +44,7 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-        if (previous)
-            bass::installAudioLibrary(previous);
-    }
+    void TearDown() override { closeWindow(); }
 
     void checkRow(int row) { window->trackPanel.lsTracks->topLevelItem(row)->setCheckState(0, Qt::Checked); }
 
@@ -75,21 +60,8 @@ protected:
         clock.invalidate();
     }
 
-    QByteArray track(std::size_t index) const
-    {
-        const auto& sectors = disc.tracks.at(index).sectors;
-        return QByteArray(reinterpret_cast<const char*>(sectors.data()), qsizetype(sectors.size()));
-    }
-
     audiotest::AlsaCapture capture;
     fakes::RecordingMessageBoxes boxes;
-    QTemporaryDir drives;
-    QTemporaryDir output;
-    QTemporaryDir windowFolder;
-    discgen::DiscContent disc;
-    std::unique_ptr<bass::AudioLibrary> audio;
-    bass::AudioLibrary* previous = nullptr;
-    std::unique_ptr<frmMain> window;
     QElapsedTimer clock;
     qint64 longestTickGap = 0;
 };
