@@ -77,8 +77,9 @@ std::optional<int> detectReadOffset(shared::AppState& state, const bass::CdToc& 
         const bass::DWORD first = toc.tracks[index].firstSector;
         const DetectionWindow window = detectionWindow(first);
         const std::int64_t fromSample = window.firstSample - std::int64_t(first) * std::int64_t(kSamplesPerSector);
+        // One pass is enough: only a read the database's checksum matches counts.
         const auto read = readTrackBytes(state, int(index), std::uint64_t(fromSample) * kBytesPerSample,
-                                         window.samples * kBytesPerSample);
+                                         window.samples * kBytesPerSample, ReadPass::Fast);
         if (state.CancelRequested)
             return std::nullopt;
         if (!read)

@@ -36,12 +36,12 @@ private:
 } // namespace
 
 std::optional<std::vector<unsigned char>> readTrackBytes(shared::AppState& state, int track, std::uint64_t from,
-                                                         std::size_t bytes)
+                                                         std::size_t bytes, ReadPass pass)
 {
     if (state.CancelRequested)
         return std::nullopt;
-    const StreamOwner stream(
-        bass::BASS_CD_StreamCreate(bass::DWORD(state.DriveIndex), bass::DWORD(track), bass::kStreamDecodeAutoFree));
+    const bass::DWORD flags = bass::kStreamDecodeAutoFree | (pass == ReadPass::Fast ? bass::kStreamFastRead : 0);
+    const StreamOwner stream(bass::BASS_CD_StreamCreate(bass::DWORD(state.DriveIndex), bass::DWORD(track), flags));
     if (stream.get() == 0)
         return std::nullopt;
     state.PlaybackChannel = stream.get();

@@ -13,19 +13,20 @@ constexpr std::size_t kReadChunk = 8 * cd::kSectorBytes;
 } // namespace
 
 std::shared_ptr<ReadAhead> ReadAhead::start(std::unique_ptr<cd::TrackReader> reader, std::size_t lead,
-                                            std::size_t history)
+                                            std::size_t history, Begin begin)
 {
-    std::shared_ptr<ReadAhead> readAhead(new ReadAhead(std::move(reader), lead, history));
+    std::shared_ptr<ReadAhead> readAhead(new ReadAhead(std::move(reader), lead, history, begin));
     // The thread holds the read-ahead until it ends; detached, so that no owner ever joins it.
     std::thread([self = readAhead] { self->run(); }).detach();
     return readAhead;
 }
 
-ReadAhead::ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history)
+ReadAhead::ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history, Begin begin)
     : length_(reader->length())
     , lead_(std::max(lead, kReadChunk))
     , history_(history)
     , reader_(std::move(reader))
+    , begun_(begin == Begin::AtOnce)
 {
     buffer_.reserve(lead_ + history_ + kReadChunk);
 }
@@ -54,10 +55,16 @@ std::uint64_t ReadAhead::position()
     return consumer_;
 }
 
+void ReadAhead::beginLocked()
+{
+    begun_ = true;
+}
+
 void ReadAhead::seek(std::uint64_t position)
 {
     {
         std::lock_guard lock(mutex_);
+        beginLocked();
         position = std::min(position, length_);
         if (position >= bufferStart_ && position <= bufferStart_ + buffer_.size()) {
             consumer_ = position;
@@ -114,6 +121,10 @@ bool ReadAhead::atEnd()
 ReadAhead::Wait ReadAhead::waitFor(std::size_t bytes, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
+    if (!begun_) {
+        beginLocked();
+        changed_.notify_all();
+    }
     const bool settled = changed_.wait_for(lock, timeout, [&] {
         return failed_ || stop_ || bufferedAhead() >= bytes || bufferStart_ + buffer_.size() >= length_
             || reader_->discRemoved();
@@ -127,7 +138,7 @@ void ReadAhead::run()
     std::unique_lock lock(mutex_);
     while (!stop_) {
         const std::uint64_t end = bufferStart_ + buffer_.size();
-        if (failed_ || end >= length_ || bufferedAhead() >= lead_) {
+        if (!begun_ || failed_ || end >= length_ || bufferedAhead() >= lead_) {
             changed_.wait(lock);
             continue;
         }

@@ -29,9 +29,13 @@ namespace bass {
 
 class ReadAhead : public std::enable_shared_from_this<ReadAhead> {
 public:
+    // When the reader thread reads: at once (a stream that plays), or once the consumer first waits
+    // for data or moves (a decoding stream: a caller that moves before its first read, to read a
+    // part of the track, makes the drive read nothing before that part).
+    enum class Begin { AtOnce, WhenAsked };
     // Starts the reader thread at byte 0 of the track. `lead` and `history` are in bytes.
     static std::shared_ptr<ReadAhead> start(std::unique_ptr<cd::TrackReader> reader, std::size_t lead,
-                                            std::size_t history);
+                                            std::size_t history, Begin begin = Begin::AtOnce);
     // Runs once neither an owner nor the reader thread holds it: never waits.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -71,7 +75,9 @@ public:
     Wait waitFor(std::size_t bytes, std::chrono::milliseconds timeout);
 
 private:
-    ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history);
+    ReadAhead(std::unique_ptr<cd::TrackReader> reader, std::size_t lead, std::size_t history, Begin begin);
+    // The consumer asked for data or moved: the reader thread may read. Under the lock.
+    void beginLocked();
     void run();
     std::size_t bufferedAhead() const; // bytes from the consumer position on
 
@@ -88,6 +94,7 @@ private:
     std::uint64_t consumer_ = 0;
     std::uint64_t generation_ = 0; // bumped by every seek that drops the buffer
     bool failed_ = false; // the read at the buffer's end failed
+    bool begun_ = false; // the reader thread may read
     bool stop_ = false;
 };
 

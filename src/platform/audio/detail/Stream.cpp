@@ -29,7 +29,8 @@ Stream::Stream(HSTREAM handle, DWORD drive, DWORD flags, std::unique_ptr<cd::Tra
     , length_(reader->length())
     , readCounters_(reader->counters())
     , readAhead_(ReadAhead::start(std::move(reader), (flags & kFlagDecode) ? kDecodeLeadBytes : kPlayLeadBytes,
-                                  (flags & kFlagDecode) ? 0 : kPlayHistoryBytes))
+                                  (flags & kFlagDecode) ? 0 : kPlayHistoryBytes,
+                                  (flags & kFlagDecode) ? ReadAhead::Begin::WhenAsked : ReadAhead::Begin::AtOnce))
 {
     if (isDecoding())
         state_ = State::Playing;
