@@ -24,3 +24,10 @@ if(TAMBERLYN_TSAN)
   target_compile_options(tamberlyn_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(tamberlyn_options INTERFACE -fsanitize=thread)
 endif()
+
+# mold links the many test programs several times faster than the system linker (scripts/install-deps
+# installs it; without it the default linker is used).
+find_program(TAMBERLYN_MOLD mold)
+if(TAMBERLYN_MOLD)
+  target_link_options(tamberlyn_options INTERFACE -fuse-ld=mold)
+endif()
