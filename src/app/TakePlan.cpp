@@ -1,6 +1,5 @@
 #include "app/TakePlan.h"
 
-#include "cd/DiscText.h"
 #include "platform/audio/modBass.h"
 #include "rip/RipNaming.h"
 
@@ -14,33 +13,33 @@ using rip::TagSources;
 
 namespace {
 
-// The disc's CD-TEXT (where it has one) and the filled tag boxes.
-TagSources takeTagSources(const settings::FormatPanel& format, int drive)
+// The disc's texts as the track panel shows them, the chosen release and the filled Genre and Year boxes.
+TagSources takeTagSources(const cd::DiscTexts& texts, const settings::FormatPanel& format, int drive)
 {
     TagSources sources;
-    const auto driveNumber = bass::DWORD(drive);
-    const int trackCount = bass::BASS_CD_GetTracks(driveNumber);
+    const int trackCount = bass::BASS_CD_GetTracks(bass::DWORD(drive));
     sources.trackCount = std::max(trackCount, 0);
-    if (const char* block = trackCount > 0 ? bass::BASS_CD_GetID(driveNumber, bass::kCdIdText) : nullptr) {
-        const cd::TrackTexts texts = cd::readTrackTexts(block, trackCount);
-        sources.discTitle = texts.disc.title;
-        sources.discPerformer = texts.disc.performer;
-        for (const cd::DiscTitles& track : texts.tracks) {
-            sources.trackTitles.push_back(track.title);
-            sources.trackPerformers.push_back(track.performer);
-        }
+    sources.album = texts.album();
+    sources.albumArtist = texts.artist();
+    for (int track = 0; track < sources.trackCount; ++track) {
+        sources.trackTitles.push_back(texts.trackTitle(track));
+        sources.trackArtists.push_back(texts.trackArtist(track));
     }
+    sources.release = texts.release();
+    sources.discId = texts.discKey();
+    sources.coverImage = texts.coverImage();
+    sources.coverMimeType = texts.coverMimeType();
     std::array<QString, settings::kWmaTagCount> boxTexts;
     for (std::size_t index = 0; index < boxTexts.size(); ++index)
         boxTexts[index] = format.txtWMATags[index]->text();
-    takeFilledBoxes(sources, boxTexts, settings::wmaTagStartWords());
+    takeGenreAndYear(sources, boxTexts, settings::wmaTagStartWords());
     return sources;
 }
 
 } // namespace
 
 RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general,
-                 const std::array<QString, 8>& wmaTagNames, int drive)
+                 const std::array<QString, 8>& wmaTagNames, int drive, const cd::DiscTexts& texts)
 {
     RipPlan plan;
     plan.folder = general.txtExtractPath->text();
@@ -68,7 +67,7 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
         plan.wmaTagTexts[index] = format.txtWMATags[index]->text();
     if (plan.format == RipFormat::Mp3 || plan.format == RipFormat::Ogg || plan.format == RipFormat::Ipod
         || plan.format == RipFormat::Flac)
-        plan.tags = takeTagSources(format, drive);
+        plan.tags = takeTagSources(texts, format, drive);
     return plan;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Takes a rip plan from the settings panels as they stand, and the disc's texts from drive
-// `drive` (the library's drive number): the composition root's reading of its panels for the rip
-// job. User-interface thread.
+// Takes a rip plan from the settings panels as they stand, and the tags of its files from the texts
+// of the disc in drive `drive` (the library's drive number): the composition root's reading of its
+// panels for the rip job. User-interface thread.
 
+#include "cd/DiscTexts.h"
 #include "rip/RipPlan.h"
 #include "views/FormatPanel.h"
 #include "views/GeneralOptionsPanel.h"
@@ -10,6 +11,6 @@
 namespace app {
 
 rip::RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general,
-                      const std::array<QString, 8>& wmaTagNames, int drive);
+                      const std::array<QString, 8>& wmaTagNames, int drive, const cd::DiscTexts& texts);
 
 } // namespace app

@@ -4,10 +4,13 @@
 #include "cd/DiscText.h"
 #include "errors/ErrorMessages.h"
 #include "platform/audio/modBass.h"
+#include "platform/discid/DiscId.h"
 #include "platform/movie/MovieControl.h"
 #include "shared/Rounding.h"
 
+#include <QKeySequence>
 #include <QScopedValueRollback>
+#include <QShortcut>
 
 namespace {
 
@@ -31,7 +34,8 @@ void addTrackRow(QTreeWidget* list, int track, int lengthBytes)
     item->setText(cd::kColumnDuration, cd::Seconds2HMS(seconds));
     item->setTextAlignment(cd::kColumnDuration, Qt::AlignCenter);
     item->setData(cd::kColumnTrack, kTrackRole, track);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    // Editable: the list opens an editor only on the Title column (its edit triggers are off).
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     item->setCheckState(cd::kColumnTrack, Qt::Unchecked);
     if (list->topLevelItemCount() == 1)
         list->setCurrentItem(item);
@@ -46,6 +50,23 @@ void addAudioTrackRows(QTreeWidget* list, int drive, int trackCount)
     }
 }
 
+// The key of the disc in `drive`: its MusicBrainz disc ID, empty when it has none.
+QString discKeyOf(int drive)
+{
+    bass::CdToc toc;
+    if (!bass::BASS_CD_GetTOC(bass::DWORD(drive), &toc))
+        return {};
+    const auto id = platform::discid::musicBrainzDisc(toc);
+    return id ? QString::fromStdString(id->id) : QString();
+}
+
+// Shows `text` in `box` unless it shows it already (setting a text moves the user's cursor).
+void showIn(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
 } // namespace
 
 namespace cd {
@@ -55,6 +76,82 @@ TrackList::TrackList(shared::AppState& state, TrackPanel& panel, platform::Movie
     , panel_(panel)
     , movie_(movie)
 {
+    connectEditing();
+}
+
+void TrackList::connectEditing()
+{
+    QTreeWidget* list = panel_.lsTracks;
+    QObject::connect(panel_.txtCDArtist, &QLineEdit::textEdited, list,
+                     [this](const QString& text) { texts_.editArtist(text); });
+    QObject::connect(panel_.txtCDAlbum, &QLineEdit::textEdited, list,
+                     [this](const QString& text) { texts_.editAlbum(text); });
+    // A box left empty shows the other sources' text again.
+    QObject::connect(panel_.txtCDArtist, &QLineEdit::editingFinished, list, [this] { showTexts(); });
+    QObject::connect(panel_.txtCDAlbum, &QLineEdit::editingFinished, list, [this] { showTexts(); });
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [list](QTreeWidgetItem* item, int column) {
+        if (column == kColumnTitle)
+            list->editItem(item, kColumnTitle);
+    });
+    auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), list, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(rename, &QShortcut::activated, list, [this] { editSelectedTitle(); });
+    QObject::connect(list, &QTreeWidget::itemChanged, list, [this](QTreeWidgetItem* item, int column) {
+        if (fillingTitles_ || column != kColumnTitle)
+            return;
+        texts_.editTrackTitle(item->data(kColumnTrack, kTrackRole).toInt(), item->text(kColumnTitle));
+        showTexts();
+    });
+}
+
+void TrackList::editSelectedTitle()
+{
+    if (QTreeWidgetItem* item = panel_.lsTracks->currentItem())
+        panel_.lsTracks->editItem(item, kColumnTitle);
+}
+
+void TrackList::showTexts()
+{
+    const auto orUnknown = [this](const QString& text, const char* unknown) {
+        return text.isEmpty() && unknownWhenEmpty_ ? QString::fromLatin1(unknown) : text;
+    };
+    if (!panel_.txtCDArtist->hasFocus())
+        showIn(panel_.txtCDArtist, orUnknown(texts_.artist(), "Unknown Artist"));
+    if (!panel_.txtCDAlbum->hasFocus())
+        showIn(panel_.txtCDAlbum, orUnknown(texts_.album(), "Unknown Album"));
+    const QScopedValueRollback<bool> filling(fillingTitles_, true);
+    for (int row = 0; row < rowCount(); ++row) {
+        QTreeWidgetItem* item = panel_.lsTracks->topLevelItem(row);
+        const QString title = texts_.trackTitle(item->data(kColumnTrack, kTrackRole).toInt());
+        if (item->text(kColumnTitle) != title) {
+            item->setText(kColumnTitle, title);
+            item->setToolTip(kColumnTitle, title);
+        }
+    }
+}
+
+void TrackList::takeDisc(int trackCount, const char* cdTextBlock)
+{
+    const QString key = discKeyOf(state_.DriveIndex);
+    DiscTextLayer cdText;
+    if (cdTextBlock) {
+        const TrackTexts read = readTrackTexts(cdTextBlock, trackCount);
+        cdText.artist = read.disc.performer;
+        cdText.album = read.disc.title;
+        for (const DiscTitles& track : read.tracks) {
+            cdText.trackTitles.push_back(track.title);
+            cdText.trackArtists.push_back(track.performer);
+        }
+    }
+    texts_.setDisc(key, std::move(cdText));
+    showTexts();
+    if (listedKey_ != key) {
+        listedKey_ = key;
+        if (discChanged_) {
+            bass::CdToc toc;
+            if (bass::BASS_CD_GetTOC(bass::DWORD(state_.DriveIndex), &toc))
+                discChanged_(toc, key);
+        }
+    }
 }
 
 void TrackList::RefreshTrackList()
@@ -69,6 +166,12 @@ void TrackList::RefreshTrackList()
     const int trackCount = bass::BASS_CD_IsReady(drive) ? bass::BASS_CD_GetTracks(drive) : -1;
     if (trackCount == -1) {
         cdTextErrorShown_ = false; // no disc: the next one may report its CD-TEXT again
+        texts_.clearDisc();
+        if (listedKey_) {
+            listedKey_.reset();
+            if (discChanged_)
+                discChanged_(std::nullopt, QString());
+        }
     } else if (const char* block = bass::BASS_CD_GetID(drive, bass::kCdIdText)) {
         LoadTrackListFromCDText(block, trackCount);
     } else {
@@ -95,16 +198,16 @@ void TrackList::LoadTrackListFromCDText(const char* lngTagPtr, int lTrackCount)
         listWithoutDiscText(lTrackCount);
         return;
     }
-    panel_.txtCDArtist->setText(text.titles.performer);
-    panel_.txtCDAlbum->setText(text.titles.title);
+    unknownWhenEmpty_ = false;
     addAudioTrackRows(panel_.lsTracks, state_.DriveIndex, lTrackCount);
+    takeDisc(lTrackCount, lngTagPtr);
 }
 
 void TrackList::listWithoutDiscText(int trackCount)
 {
-    panel_.txtCDArtist->setText(QStringLiteral("Unknown Artist"));
-    panel_.txtCDAlbum->setText(QStringLiteral("Unknown Album"));
+    unknownWhenEmpty_ = true;
     addAudioTrackRows(panel_.lsTracks, state_.DriveIndex, trackCount);
+    takeDisc(trackCount, nullptr);
 }
 
 void TrackList::ClearTrackList()

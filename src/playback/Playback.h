@@ -37,6 +37,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A mouse event of the track list that lands on a row's Title cell.
+    bool overATitle(QEvent* event) const;
 
 private:
     shared::AppState& state_;

@@ -35,6 +35,13 @@ void Playback::connectControls()
     panel_.lsTracks->viewport()->installEventFilter(this);
 }
 
+bool Playback::overATitle(QEvent* event) const
+{
+    // A double click on a row's title edits the title (the track list opens its editor) instead.
+    const QPoint where = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return panel_.lsTracks->itemAt(where) && panel_.lsTracks->columnAt(where.x()) == cd::kColumnTitle;
+}
+
 bool Playback::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == panel_.SliderPosition) {
@@ -48,7 +55,7 @@ bool Playback::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == panel_.lsTracks->viewport() && event->type() == QEvent::MouseButtonDblClick
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !overATitle(event)) {
         // Played once the list has taken the click and moved its selection.
         QMetaObject::invokeMethod(
             this, [this] { lsTracks_DblClick(); }, Qt::QueuedConnection);

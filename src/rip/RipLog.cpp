@@ -174,14 +174,8 @@ RipLogDisc describeDisc(int drive)
         disc.discIdProblem = QStringLiteral("no table of contents");
         return disc;
     }
-    std::vector<platform::discid::TocTrack> tracks;
-    for (const bass::CdTocTrack& track : toc.tracks)
-        tracks.push_back({track.firstSector, track.audio});
     std::string why;
-    const auto id = platform::discid::musicBrainzDisc(
-        tracks, toc.leadOut,
-        toc.kind == bass::kDrivePhysical ? platform::discid::TocSource::Drive : platform::discid::TocSource::Image,
-        int(toc.firstTrack), &why);
+    const auto id = platform::discid::musicBrainzDisc(toc, &why);
     if (id) {
         disc.discId = QString::fromStdString(id->id);
         disc.submissionUrl = QString::fromStdString(id->submissionUrl);

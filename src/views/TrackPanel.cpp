@@ -11,12 +11,11 @@ SCLabel* label(QWidget* parent, const char* name, const QString& caption, const 
     return SCLabel::place(parent, caption, tw.rect(left, top, width, height), name);
 }
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name, const platform::Twips& tw, int left, int top, int width,
-                       int height)
+QLineEdit* textBox(QWidget* parent, const char* name, const platform::Twips& tw, int left, int top, int width,
+                   int height)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
     box->setGeometry(tw.rect(left, top, width, height));
     return box;
 }
@@ -41,9 +40,9 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     frMain->resize(tw.toPixelsX(7605), tw.toPixelsY(4500));
 
     SCLabel4 = label(frMain, "SCLabel4", QStringLiteral("Artist"), tw, 225, 210, 810, 195);
-    txtCDArtist = readOnlyBox(frMain, "txtCDArtist", tw, 210, 480, 3045, 285);
+    txtCDArtist = textBox(frMain, "txtCDArtist", tw, 210, 480, 3045, 285);
     SCLabel5 = label(frMain, "SCLabel5", QStringLiteral("Album"), tw, 210, 840, 750, 210);
-    txtCDAlbum = readOnlyBox(frMain, "txtCDAlbum", tw, 210, 1080, 3045, 285);
+    txtCDAlbum = textBox(frMain, "txtCDAlbum", tw, 210, 1080, 3045, 285);
     SCLabel6 = label(frMain, "SCLabel6", QStringLiteral("Track Position"), tw, 3480, 150, 1305, 165);
     lblTrackPosition = label(frMain, "lblTrackPosition", QString(), tw, 4620, 180, 1200, 210);
     SliderPosition = slider(frMain, "SliderPosition", Qt::Horizontal, 0, 10000, tw, 3360, 405, 2595, 510);
@@ -67,15 +66,17 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     lsTracks = new QTreeWidget(frMain);
     lsTracks->setObjectName(QStringLiteral("lsTracks"));
     lsTracks->setGeometry(tw.rect(180, 1815, 7230, 2460));
-    lsTracks->setColumnCount(3);
-    lsTracks->setHeaderLabels({QStringLiteral("Track#"), QStringLiteral("Type"), QStringLiteral("Duration")});
+    lsTracks->setColumnCount(4);
+    lsTracks->setHeaderLabels(
+        {QStringLiteral("Track#"), QStringLiteral("Type"), QStringLiteral("Duration"), QStringLiteral("Title")});
     lsTracks->setRootIsDecorated(false);
     lsTracks->setUniformRowHeights(true);
     lsTracks->setSelectionMode(QAbstractItemView::SingleSelection);
     lsTracks->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsTracks->setAllColumnsShowFocus(true);
     lsTracks->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lsTracks->header()->setStretchLastSection(false);
+    // The title takes what the three designed columns leave of the list's width.
+    lsTracks->header()->setStretchLastSection(true);
     lsTracks->header()->setSectionsMovable(false);
     lsTracks->setColumnWidth(kColumnTrack, tw.toPixelsX(170 * 15));
     lsTracks->setColumnWidth(kColumnType, tw.toPixelsX(60 * 15));

@@ -11,13 +11,13 @@
 
 namespace cd {
 
-// Columns of the track list.
-enum TrackColumn { kColumnTrack = 0, kColumnType = 1, kColumnDuration = 2 };
+// Columns of the track list. The title is the one column the user may edit (F2 or a double click).
+enum TrackColumn { kColumnTrack = 0, kColumnType = 1, kColumnDuration = 2, kColumnTitle = 3 };
 
 struct TrackPanel {
     QFrame* frMain = nullptr;
     SCLabel* SCLabel4 = nullptr;
-    QLineEdit* txtCDArtist = nullptr;
+    QLineEdit* txtCDArtist = nullptr; // the user may type over what the disc or a lookup gave
     SCLabel* SCLabel5 = nullptr;
     QLineEdit* txtCDAlbum = nullptr;
     SCLabel* SCLabel6 = nullptr;

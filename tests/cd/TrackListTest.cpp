@@ -3,6 +3,8 @@
 #include "platform/movie/MovieControl.h"
 #include "support/MainWindowFixture.h"
 
+#include <QHeaderView>
+#include <QTest>
 #include <QQmlPropertyMap>
 #include <gmock/gmock.h>
 
@@ -187,3 +189,118 @@ TEST(Seconds2HMS, FormatsMinutesAndSecondsAndHoursFromOneHourOn)
 }
 
 } // namespace
+
+// The Title column: the disc's titles, the user's edits (F2 or a double click on the cell), and
+// edits kept while the same disc is in the drive, through a rebuild and the tray.
+class TrackTitleTest : public TrackListTest {
+protected:
+    void SetUp() override
+    {
+        TrackListTest::SetUp();
+        audio.drives = {discDrive(3)};
+        audio.drives[0].cdText = block({"TITLE0=Best Of", "PERFORMER0=The Band", "TITLE1=Intro", "TITLE2=Second"});
+        ASSERT_TRUE(startWindow());
+        window->tmrPlaybackPosition->stop();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QTreeWidget* list() const { return window->trackPanel.lsTracks; }
+    QString title(int row) const { return list()->topLevelItem(row)->text(cd::kColumnTitle); }
+    QPoint cellCentre(int row, int column) const
+    {
+        const QRect rect = list()->visualItemRect(list()->topLevelItem(row));
+        return QPoint(list()->header()->sectionViewportPosition(column) + list()->header()->sectionSize(column) / 2,
+                      rect.center().y());
+    }
+    // A double click as the window system delivers it: a click, then the second press.
+    void doubleClick(QPoint where)
+    {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, where);
+    }
+    // Types `text` into the open editor and ends the edit with Enter.
+    void typeIntoEditor(const QString& text)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                   && list()->viewport()->isAncestorOf(QApplication::focusWidget());
+        }));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(TrackTitleTest, TheFourthColumnShowsTheTitlesAndTheDesignedColumnsStay)
+{
+    QStringList headers;
+    for (int column = 0; column < list()->columnCount(); ++column)
+        headers.append(list()->headerItem()->text(column));
+    EXPECT_EQ(headers, (QStringList{"Track#", "Type", "Duration", "Title"}));
+    EXPECT_EQ(list()->columnWidth(cd::kColumnTrack), window->twips().toPixelsX(170 * 15));
+    EXPECT_EQ(list()->columnWidth(cd::kColumnType), window->twips().toPixelsX(60 * 15));
+    EXPECT_EQ(list()->columnWidth(cd::kColumnDuration), window->twips().toPixelsX(100 * 15));
+    ASSERT_EQ(window->rowCount(), 3);
+    EXPECT_EQ(title(0), QStringLiteral("Intro"));
+    EXPECT_EQ(title(1), QStringLiteral("Second"));
+    EXPECT_EQ(title(2), QString());
+}
+
+TEST_F(TrackTitleTest, F2AndADoubleClickOnTheTitleEditItWithoutPlaying)
+{
+    window->selectRow(1);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_F2);
+    typeIntoEditor(QStringLiteral("My Second"));
+    EXPECT_EQ(title(1), QStringLiteral("My Second"));
+
+    clearCalls();
+    doubleClick(cellCentre(2, cd::kColumnTitle));
+    typeIntoEditor(QStringLiteral("My Third"));
+    EXPECT_EQ(title(2), QStringLiteral("My Third"));
+    EXPECT_TRUE(audio.callsStartingWith("BASS_CD_StreamCreate").empty());
+
+    // A double click anywhere else on a row still plays it.
+    doubleClick(cellCentre(0, cd::kColumnDuration));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !audio.callsStartingWith("BASS_CD_StreamCreate").empty(); }));
+
+    // The edits stay through a rebuild and while the same disc is out and back in the drive.
+    window->RefreshTrackList();
+    EXPECT_EQ(title(1), QStringLiteral("My Second"));
+    audio.drives[0].ready = false;
+    window->RefreshTrackList();
+    EXPECT_EQ(window->rowCount(), 0);
+    audio.drives[0].ready = true;
+    window->RefreshTrackList();
+    EXPECT_EQ(title(0), QStringLiteral("Intro"));
+    EXPECT_EQ(title(1), QStringLiteral("My Second"));
+    EXPECT_EQ(title(2), QStringLiteral("My Third"));
+
+    // An emptied title shows the disc's own again.
+    window->selectRow(1);
+    QTest::keyClick(list(), Qt::Key_F2);
+    typeIntoEditor(QString());
+    EXPECT_EQ(title(1), QStringLiteral("Second"));
+}
+
+TEST_F(TrackTitleTest, TheArtistAndAlbumBoxesTakeTheUsersText)
+{
+    QLineEdit* artistBox = window->trackPanel.txtCDArtist;
+    EXPECT_FALSE(artistBox->isReadOnly());
+    artistBox->setFocus();
+    artistBox->selectAll();
+    QTest::keyClicks(artistBox, QStringLiteral("Someone"));
+    list()->setFocus();
+    window->RefreshTrackList();
+    EXPECT_EQ(artist(), QStringLiteral("Someone"));
+    EXPECT_EQ(album(), QStringLiteral("Best Of"));
+    // Emptied, it shows the disc's performer again once the user leaves it.
+    artistBox->setFocus();
+    artistBox->selectAll();
+    QTest::keyClick(artistBox, Qt::Key_Delete);
+    list()->setFocus();
+    EXPECT_EQ(artist(), QStringLiteral("The Band"));
+}

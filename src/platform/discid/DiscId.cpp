@@ -60,4 +60,15 @@ std::optional<MusicBrainzDisc> musicBrainzDisc(const std::vector<TocTrack>& trac
     return MusicBrainzDisc{discid_get_id(disc.get()), discid_get_submission_url(disc.get())};
 }
 
+std::optional<MusicBrainzDisc> musicBrainzDisc(const bass::CdToc& toc, std::string* why)
+{
+    std::vector<TocTrack> tracks;
+    tracks.reserve(toc.tracks.size());
+    for (const bass::CdTocTrack& track : toc.tracks)
+        tracks.push_back({track.firstSector, track.audio});
+    return musicBrainzDisc(tracks, toc.leadOut, toc.kind == bass::kDrivePhysical ? TocSource::Drive : TocSource::Image,
+                           int(toc.firstTrack), why);
+}
+
 } // namespace platform::discid
+

@@ -9,6 +9,8 @@
 // follows the audio directly, so the audio ends where the data track starts. A data track before
 // or between audio tracks (a mixed-mode disc) stays, as MusicBrainz counts it.
 
+#include "platform/audio/AudioTypes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,5 +40,8 @@ enum class TocSource { Drive, Image };
 // libdiscid refuses the table; `why` (when given) then says why.
 std::optional<MusicBrainzDisc> musicBrainzDisc(const std::vector<TocTrack>& tracks, std::uint32_t leadOut,
                                                TocSource source, int firstTrackNumber, std::string* why = nullptr);
+
+// The same for a table of contents as the audio library reports it (a drive's or an image's).
+std::optional<MusicBrainzDisc> musicBrainzDisc(const bass::CdToc& toc, std::string* why = nullptr);
 
 } // namespace platform::discid
