@@ -13,8 +13,14 @@ namespace nettest {
 
 LocalHttpServer::LocalHttpServer()
 {
+    clock_.start();
     connect(&server_, &QTcpServer::newConnection, this, &LocalHttpServer::accept);
     server_.listen(QHostAddress::LocalHost, 0);
+}
+
+void LocalHttpServer::redirect(const QString& path, const QString& location, int status)
+{
+    redirects_.insert(path, QString::number(status) + QLatin1Char(' ') + location);
 }
 
 QString LocalHttpServer::address() const
@@ -40,18 +46,38 @@ void LocalHttpServer::answerWhenComplete(QTcpSocket* socket)
     socket->setProperty("answered", true);
     const QList<QByteArray> lines = received.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    const QString path = QString::fromLatin1(requestLine.value(1));
-    for (const QByteArray& line : lines) {
-        if (line.toLower().startsWith("user-agent:"))
-            lastUserAgent_ = line.mid(11).trimmed();
+    Request request;
+    request.arrivedMs = clock_.elapsed();
+    request.target = QString::fromLatin1(requestLine.value(1));
+    request.path = request.target.section(QLatin1Char('?'), 0, 0);
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
+    if (request.headers.contains("user-agent"))
+        lastUserAgent_ = request.headers.value("user-agent");
+    const QString path = request.target;
     ++requests_;
     ++perPath_[path];
+    log_.push_back(request);
 
-    const auto found = answers_.constFind(path);
-    const Answer answer = found != answers_.constEnd() ? *found : Answer{404, QByteArray("not here"), 0, false};
+    // The whole target first, then the path without its query.
+    const QString key = answers_.contains(path) || redirects_.contains(path) ? path : request.path;
+    Answer answer{404, QByteArray("not here"), 0, false};
+    QByteArray location;
+    if (redirects_.contains(key)) {
+        const QString redirect = redirects_.value(key);
+        answer.status = redirect.section(QLatin1Char(' '), 0, 0).toInt();
+        answer.body.clear();
+        location = redirect.section(QLatin1Char(' '), 1).toUtf8();
+    } else if (auto found = answers_.find(key); found != answers_.end() && !found->empty()) {
+        answer = found->front();
+        if (found->size() > 1)
+            found->erase(found->begin());
+    }
     QPointer<QTcpSocket> guarded(socket);
-    auto send = [guarded, answer] {
+    auto send = [guarded, answer, location] {
         if (!guarded)
             return;
         if (answer.closeWithoutAnswer) {
@@ -59,8 +85,16 @@ void LocalHttpServer::answerWhenComplete(QTcpSocket* socket)
             guarded->deleteLater();
             return;
         }
-        const QByteArray reason = answer.status == 200 ? "OK" : answer.status == 404 ? "Not Found" : "Error";
+        QByteArray reason = "Error";
+        if (answer.status == 200)
+            reason = "OK";
+        else if (answer.status == 404)
+            reason = "Not Found";
+        else if (!location.isEmpty())
+            reason = "Found";
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason + "\r\n";
+        if (!location.isEmpty())
+            head += "Location: " + location + "\r\n";
         head += "Content-Type: application/octet-stream\r\n";
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";

@@ -234,6 +234,131 @@ TEST_F(NetworkServiceTest, AnswerLongerThanTheLimitFails)
     EXPECT_EQ(describe(*answer), QStringLiteral("the answer is too large"));
 }
 
+TEST_F(NetworkServiceTest, RedirectToAnotherServerIsFollowed)
+{
+    // The Cover Art Archive answers with a redirect to where the image is kept, on another host.
+    nettest::LocalHttpServer store;
+    ASSERT_TRUE(store.listening());
+    store.serve(QStringLiteral("/items/front.jpg"), QByteArray("\xFF\xD8\xFF image", 9));
+    server_.redirect(QStringLiteral("/release/x/front-500"), store.address() + QStringLiteral("/items/front.jpg"), 307);
+    server_.redirect(QStringLiteral("/moved"), QStringLiteral("/release/x/front-500"), 301);
+    NetworkService service(options());
+    for (const QString& path : {QStringLiteral("/release/x/front-500"), QStringLiteral("/moved")}) {
+        const auto answer = fetch(service, url(path));
+        ASSERT_TRUE(answer) << path.toStdString();
+        EXPECT_EQ(answer->status, FetchStatus::Ok) << describe(*answer).toStdString();
+        EXPECT_EQ(answer->body, QByteArray("\xFF\xD8\xFF image", 9));
+        EXPECT_FALSE(answer->fromCache);
+    }
+    EXPECT_EQ(store.requestCount(QStringLiteral("/items/front.jpg")), 2);
+    // The answer is kept under the address that was asked.
+    const auto again = fetch(service, url(QStringLiteral("/moved")));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->fromCache);
+    EXPECT_EQ(store.requestCount(), 2);
+}
+
+// The gaps between the arrivals of the requests the server saw, in milliseconds.
+std::vector<qint64> arrivalGaps(const nettest::LocalHttpServer& server)
+{
+    std::vector<qint64> gaps;
+    const auto& requests = server.requests();
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        gaps.push_back(requests[i].arrivedMs - requests[i - 1].arrivedMs);
+    return gaps;
+}
+
+// The way over the loopback takes a few milliseconds more or less each time: the server sees the
+// gaps the service keeps, give or take that.
+constexpr int kIntervalMs = 600;
+constexpr int kSeenIntervalMs = 500;
+
+TEST_F(NetworkServiceTest, MinimumIntervalSpacesRequestsAndRetriesToThatServer)
+{
+    server_.serve(QStringLiteral("/1"), QByteArray("one"));
+    server_.serve(QStringLiteral("/2"), QByteArray("two"));
+    server_.serveInTurn(QStringLiteral("/3"),
+                        {nettest::Answer{503, "busy", 0, false}, nettest::Answer{200, "three", 0, false}});
+    NetworkService service(options());
+    service.setMinimumInterval(QUrl(server_.address() + QStringLiteral("/anything")), kIntervalMs);
+    std::vector<QString> order;
+    QObject context;
+    for (const QString& path : {QStringLiteral("/1"), QStringLiteral("/2"), QStringLiteral("/3")})
+        service.get(url(path), &context, [&order, path](const FetchResult& result) {
+            order.push_back(path + QString::fromUtf8(result.body));
+        });
+    ASSERT_TRUE(nettest::waitUntil([&] { return order.size() == 3; }, 15000));
+    EXPECT_EQ(order,
+              (std::vector<QString>{QStringLiteral("/1one"), QStringLiteral("/2two"), QStringLiteral("/3three")}));
+    ASSERT_EQ(server_.requests().size(), 4u) << "the retry of /3 is a request too";
+    for (const qint64 gap : arrivalGaps(server_))
+        EXPECT_GE(gap, kSeenIntervalMs);
+}
+
+TEST_F(NetworkServiceTest, CachedAnswersDoNotWaitForTheirTurn)
+{
+    server_.serve(QStringLiteral("/kept"), QByteArray("kept"));
+    server_.serve(QStringLiteral("/a"), QByteArray("a"));
+    server_.serve(QStringLiteral("/b"), QByteArray("b"));
+    {
+        NetworkService filler(options());
+        ASSERT_TRUE(fetch(filler, url(QStringLiteral("/kept"))));
+    }
+    NetworkService service(options());
+    service.setMinimumInterval(url(QString()), kIntervalMs);
+    QObject context;
+    int answers = 0;
+    int requestsOfBWhenKeptCame = -1;
+    service.get(url(QStringLiteral("/a")), &context, [&](const FetchResult&) { ++answers; });
+    service.get(url(QStringLiteral("/b")), &context, [&](const FetchResult&) { ++answers; });
+    service.get(url(QStringLiteral("/kept")), &context, [&](const FetchResult& result) {
+        ++answers;
+        EXPECT_TRUE(result.fromCache);
+        requestsOfBWhenKeptCame = server_.requestCount(QStringLiteral("/b"));
+    });
+    ASSERT_TRUE(nettest::waitUntil([&] { return answers == 3; }, 15000));
+    EXPECT_EQ(requestsOfBWhenKeptCame, 0) << "the cached answer came before /b's turn";
+    EXPECT_EQ(server_.requestCount(QStringLiteral("/kept")), 1);
+    const auto gaps = arrivalGaps(server_);
+    ASSERT_EQ(gaps.size(), 2u); // /kept by the filler, /a, /b
+    EXPECT_GE(gaps[1], kSeenIntervalMs) << "/b waited for its turn";
+}
+
+TEST_F(NetworkServiceTest, WaitingRequestIsNotSentWhenItsContextIsGoneOrTheServiceIsOff)
+{
+    server_.serve(QStringLiteral("/a"), QByteArray("a"));
+    server_.serve(QStringLiteral("/b"), QByteArray("b"));
+    server_.serve(QStringLiteral("/c"), QByteArray("c"));
+    server_.serve(QStringLiteral("/d"), QByteArray("d"));
+    NetworkService service(options());
+    service.setMinimumInterval(url(QString()), kIntervalMs);
+    QObject context;
+    std::optional<FetchResult> first;
+    std::optional<FetchResult> offAnswer;
+    bool droppedCalled = false;
+    service.get(url(QStringLiteral("/a")), &context, [&](const FetchResult& result) { first = result; });
+    {
+        QObject gone;
+        service.get(url(QStringLiteral("/b")), &gone, [&](const FetchResult&) { droppedCalled = true; });
+    }
+    service.get(url(QStringLiteral("/c")), &context, [&](const FetchResult& result) { offAnswer = result; });
+    ASSERT_TRUE(nettest::waitUntil([&] { return first.has_value(); }, 15000));
+    service.setEnabled(false);
+    ASSERT_TRUE(nettest::waitUntil([&] { return offAnswer.has_value(); }, 5000));
+    EXPECT_EQ(offAnswer->status, FetchStatus::Off);
+    service.setEnabled(true);
+    std::optional<FetchResult> later;
+    service.get(url(QStringLiteral("/d")), &context, [&](const FetchResult& result) { later = result; });
+    ASSERT_TRUE(nettest::waitUntil([&] { return later.has_value(); }, 15000));
+    EXPECT_EQ(later->body, QByteArray("d"));
+    EXPECT_FALSE(droppedCalled);
+    EXPECT_EQ(server_.requestCount(QStringLiteral("/b")), 0);
+    EXPECT_EQ(server_.requestCount(QStringLiteral("/c")), 0);
+    EXPECT_EQ(service.requestsSent(), 2);
+    for (const qint64 gap : arrivalGaps(server_))
+        EXPECT_GE(gap, kSeenIntervalMs);
+}
+
 TEST(NetworkServiceAddress, EnvironmentReplacesTheAddress)
 {
     qunsetenv("TAMBERLYN_TEST_SERVICE_URL");

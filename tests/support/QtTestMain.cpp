@@ -29,9 +29,13 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cacheFolder.path().toLocal8Bit());
     qputenv("QML_DISABLE_DISK_CACHE", "1");
-    // No test asks the internet: unless a test serves the AccurateRip database itself, the program
-    // asks a port of this machine where nothing listens (the connection is refused at once).
+    // No test asks the internet: unless a test serves the AccurateRip database, MusicBrainz, gnudb or
+    // the Cover Art Archive itself, the program asks a port of this machine where nothing listens
+    // (the connection is refused at once).
     qputenv("TAMBERLYN_ACCURATERIP_URL", "http://127.0.0.1:9");
+    qputenv("TAMBERLYN_MUSICBRAINZ_URL", "http://127.0.0.1:9");
+    qputenv("TAMBERLYN_GNUDB_URL", "http://127.0.0.1:9");
+    qputenv("TAMBERLYN_COVERART_URL", "http://127.0.0.1:9");
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -37,6 +37,14 @@ struct NetworkService::Pending {
 
 namespace {
 
+// The server a rule of spacing applies to: "scheme://host:port".
+QString serverOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
 // Failures that may pass on a second attempt.
 bool worthRetrying(const FetchResult& result)
 {
@@ -70,6 +78,7 @@ NetworkService::NetworkService(NetworkOptions options, QObject* parent)
         if (!base.isEmpty())
             options_.cacheFolder = base + QStringLiteral("/network");
     }
+    clock_.start();
 }
 
 NetworkService::~NetworkService() = default;
@@ -90,10 +99,50 @@ QString NetworkService::serviceAddress(const char* variable, const QString& fall
     return address;
 }
 
+void NetworkService::setMinimumInterval(const QUrl& address, int intervalMs)
+{
+    const QString server = serverOf(address);
+    if (intervalMs <= 0) {
+        const auto found = spacings_.find(server);
+        if (found != spacings_.end())
+            found->second.intervalMs = 0;
+        return;
+    }
+    Spacing& spacing = spacings_[server];
+    spacing.intervalMs = intervalMs;
+    if (!spacing.timer) {
+        spacing.timer = new QTimer(this);
+        spacing.timer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; sendWaiting() checks the time anyway.
+        spacing.timer->setTimerType(Qt::PreciseTimer);
+        connect(spacing.timer, &QTimer::timeout, this, [this, server] { sendWaiting(server); });
+    }
+}
+
 void NetworkService::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (enabled || !manager_)
+    if (enabled)
+        return;
+    // Requests waiting for their turn are answered Off, later (never inside this call).
+    for (auto& entry : spacings_) {
+        Spacing& spacing = entry.second;
+        if (spacing.timer)
+            spacing.timer->stop();
+        std::deque<std::shared_ptr<Pending>> waiting;
+        waiting.swap(spacing.waiting);
+        for (const std::shared_ptr<Pending>& pending : waiting) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, pending] {
+                    FetchResult off;
+                    off.status = FetchStatus::Off;
+                    deliver(pending, off);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    if (!manager_)
         return;
     // Requests in flight end now; each is answered Off from its finished signal.
     const QList<QNetworkReply*> replies = manager_->findChildren<QNetworkReply*>();
@@ -164,6 +213,42 @@ void NetworkService::get(const QUrl& url, QObject* context, Callback done)
 }
 
 void NetworkService::start(const std::shared_ptr<Pending>& pending)
+{
+    const auto found = spacings_.find(serverOf(pending->url));
+    if (found == spacings_.end()) {
+        send(pending);
+        return;
+    }
+    found->second.waiting.push_back(pending);
+    sendWaiting(found->first);
+}
+
+void NetworkService::sendWaiting(const QString& server)
+{
+    Spacing& spacing = spacings_.at(server);
+    while (!spacing.waiting.empty()) {
+        const std::shared_ptr<Pending> next = spacing.waiting.front();
+        if (next->hasContext && !next->context) {
+            // Nobody wants the answer any more: it is not asked.
+            spacing.waiting.pop_front();
+            next->delivered = true;
+            continue;
+        }
+        if (spacing.sentOnce && spacing.intervalMs > 0) {
+            const qint64 wait = spacing.lastSentMs + spacing.intervalMs - clock_.elapsed();
+            if (wait > 0) {
+                spacing.timer->start(int(wait));
+                return;
+            }
+        }
+        spacing.waiting.pop_front();
+        spacing.sentOnce = true;
+        spacing.lastSentMs = clock_.elapsed();
+        send(next);
+    }
+}
+
+void NetworkService::send(const std::shared_ptr<Pending>& pending)
 {
     if (!manager_) {
         manager_ = new QNetworkAccessManager(this);

@@ -9,6 +9,9 @@
 // so that the same address is never asked twice; a later get() of it answers from the file.
 // Switched off, the service opens no connection (it does not even create its network access
 // manager) and answers every request with FetchStatus::Off.
+// Redirects are followed unless they lead from https to plain http (Qt's NoLessSafeRedirectPolicy);
+// the answer is that of the last address. A server may be given a minimum interval between requests
+// (a service's rate rule): requests to it wait their turn on a timer, never in a sleep.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,11 +19,16 @@
 #include <QString>
 #include <QUrl>
 
+#include <QElapsedTimer>
+
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace platform::net {
 
@@ -73,6 +81,13 @@ public:
     // Requests sent to the network so far (attempts, retries included). For tests and the log.
     int requestsSent() const { return requestsSent_; }
 
+    // Requests to the server of `address` (its scheme, host and port) leave at least `intervalMs`
+    // apart, counted from the moment the previous one was sent; first attempts and retries alike wait
+    // their turn, in the order they were asked. Answers from the cache are no requests and come at
+    // once. A waiting request whose context is destroyed is never sent; switching off answers every
+    // waiting request Off. 0 removes the rule (requests waiting then still leave in their turn).
+    void setMinimumInterval(const QUrl& address, int intervalMs);
+
     // "Tamberlyn/<version> ( <project address> )".
     static QString userAgent();
     // The address in environment variable `variable` when it is set and not empty, `fallback`
@@ -81,7 +96,17 @@ public:
 
 private:
     struct Pending;
+    // Requests to one server that must keep a minimum interval.
+    struct Spacing {
+        int intervalMs = 0;
+        bool sentOnce = false;
+        qint64 lastSentMs = 0; // on clock_
+        std::deque<std::shared_ptr<Pending>> waiting;
+        QTimer* timer = nullptr; // owned as a child
+    };
     void start(const std::shared_ptr<Pending>& pending);
+    void send(const std::shared_ptr<Pending>& pending);
+    void sendWaiting(const QString& server);
     void finish(const std::shared_ptr<Pending>& pending, QNetworkReply* reply);
     void deliver(const std::shared_ptr<Pending>& pending, const FetchResult& result);
     QString cacheFileFor(const QUrl& url) const;
@@ -92,6 +117,8 @@ private:
     bool enabled_ = true;
     int requestsSent_ = 0;
     QNetworkAccessManager* manager_ = nullptr; // created at the first request, owned as a child
+    std::map<QString, Spacing> spacings_; // by "scheme://host:port"
+    QElapsedTimer clock_;
 };
 
 } // namespace platform::net
