@@ -9,9 +9,11 @@
 #include "accuraterip/DatabaseClient.h"
 #include "app/TakePlan.h"
 #include "cd/DriveList.h"
+#include "cd/ReleaseLookup.h"
 #include "cd/StatusPoll.h"
 #include "cd/TrackList.h"
 #include "platform/audio/AudioTypes.h"
+#include "lookup/DiscLookup.h"
 #include "platform/net/NetworkService.h"
 #include "platform/window/Twips.h"
 #include "playback/Playback.h"
@@ -97,6 +99,9 @@ public:
     int selectedRow() const { return trackList_->selectedRow(); }
     void selectRow(int row) { trackList_->selectRow(row); }
     int rowCount() const { return trackList_->rowCount(); }
+    // The disc's texts (what the user typed, the chosen release, CD-TEXT) and their lookups.
+    cd::DiscTexts& discTexts() { return trackList_->texts(); }
+    cd::ReleaseLookup& releaseLookup() { return *releaseLookup_; }
 
     // --- Playback (playback/) -------------------------------------------------------------------
 
@@ -172,6 +177,9 @@ private:
     // The way to the outside world, and the AccurateRip database asked through it.
     std::unique_ptr<platform::net::NetworkService> network_;
     std::unique_ptr<accuraterip::DatabaseClient> database_;
+    // What is known of the disc in the drive: MusicBrainz and gnudb, asked through the same service.
+    std::unique_ptr<lookup::DiscLookup> discLookup_;
+    std::unique_ptr<cd::ReleaseLookup> releaseLookup_;
     modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
 
     QString programFolder_;

@@ -124,6 +124,15 @@ void FormatPanel::build(QWidget* window, const platform::Twips& tw)
         box->setGeometry(tw.rect(1500, 315 + index * 405, 3225, 345));
         txtWMATags[std::size_t(index)] = box;
     }
+    // Title, Artist and Album Title come from the track list for every format, WMA included: these
+    // three boxes keep their stored texts but are not written.
+    for (std::size_t index : {kWmaTitleBox, kWmaArtistBox, kWmaAlbumBox}) {
+        txtWMATags[index]->setEnabled(false);
+        txtWMATags[index]->setToolTip(
+            QStringLiteral("Every format takes the titles, the artist and the album from the track list"));
+    }
+    for (std::size_t index : {kWmaGenreBox, kWmaYearBox})
+        txtWMATags[index]->setToolTip(QStringLiteral("Written to the files of every format"));
 
     bitratePair(frFormatSettings[kFormatMp3], "MP3", optMP3CBR, cmbMP3CBitrate, kMp3ConstantBitrates, optMP3VBR,
                 cmbMP3VBitrate, kMp3VariableBitrates, tw);

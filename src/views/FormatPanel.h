@@ -25,6 +25,13 @@ inline constexpr int kFormatOgg = int(shared::RipFormat::Ogg);
 inline constexpr int kFormatFlac = int(shared::RipFormat::Flac);
 inline constexpr int kFormatCount = shared::kRipFormatCount;
 inline constexpr int kWmaTagCount = 8;
+// The boxes among the eight WMA tag boxes whose texts every format shares (or, for the first three,
+// takes from the track list instead).
+inline constexpr std::size_t kWmaTitleBox = 0;
+inline constexpr std::size_t kWmaArtistBox = 1;
+inline constexpr std::size_t kWmaAlbumBox = 2;
+inline constexpr std::size_t kWmaGenreBox = 6;
+inline constexpr std::size_t kWmaYearBox = 7;
 // FLAC compression levels 0 (fastest) to 8 (smallest files); the list position is the level.
 inline constexpr int kFlacLevelCount = 9;
 inline constexpr int kFlacDefaultLevel = 5;

@@ -82,6 +82,12 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     lsTracks->setColumnWidth(kColumnType, tw.toPixelsX(60 * 15));
     lsTracks->setColumnWidth(kColumnDuration, tw.toPixelsX(100 * 15));
     lsTracks->headerItem()->setTextAlignment(kColumnDuration, Qt::AlignCenter);
+    actLookUpDisc = new QAction(QStringLiteral("Look up the disc online again"), lsTracks);
+    actLookUpDisc->setObjectName(QStringLiteral("actLookUpDisc"));
+    actLookUpDisc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    actLookUpDisc->setShortcutContext(Qt::WidgetShortcut);
+    lsTracks->addAction(actLookUpDisc);
+    lsTracks->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     lblNoTracks = label(frMain, "lblNoTracks",
                         QStringLiteral("If no tracks listed, You can change the CD drive from the settings tab."), tw,

@@ -5,6 +5,7 @@
 #include "platform/skin/SCLabel.h"
 #include "platform/window/Twips.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -31,6 +32,8 @@ struct TrackPanel {
     SCLabel* SCLabel8 = nullptr;
     QTreeWidget* lsTracks = nullptr;
     SCLabel* lblNoTracks = nullptr;
+    // The list's context menu (and Ctrl+L on the list): look the disc up online again.
+    QAction* actLookUpDisc = nullptr;
 
     // Creates the panel and its controls on `window` at their designed places.
     void build(QWidget* window, const platform::Twips& twips);

@@ -4,6 +4,8 @@
 #include "rip/RipFixture.h"
 #include "rip/TrackTags.h"
 
+#include <QTest>
+#include <QTreeWidget>
 #include <gmock/gmock.h>
 
 using ::testing::HasSubstr;
@@ -81,22 +83,31 @@ TEST_F(RipTagsTest, FlacFilesAreTaggedToo)
     EXPECT_EQ(completion(), ripped(1));
 }
 
-TEST_F(RipTagsTest, FilledTagBoxesWinForEveryTrackAndBoxesLeftAtTheirWordsDoNot)
+// One set of texts for every format: the artist and album boxes and the Title column as the user
+// left them, and the Genre and Year boxes. The WMA frame's Artist and Album Title boxes no longer
+// change the other formats' tags.
+TEST_F(RipTagsTest, ThePanelsTextsAsTheUserLeftThemTagEveryFormat)
 {
     startWithTextDisc(kDiscText);
     selectFormat(settings::kFormatOgg);
-    setBox(1, "Someone Else"); // Artist
+    setBox(1, "Someone Else"); // the WMA frame's Artist
+    setBox(2, "Other Album"); // and Album Title
     setBox(6, "Ambient"); // Genre
-    setBox(7, "2011"); // Year; Album Title keeps its word "Album Title"
+    setBox(7, "2011"); // Year
+    window->trackPanel.txtCDAlbum->setFocus();
+    window->trackPanel.txtCDAlbum->selectAll();
+    QTest::keyClicks(window->trackPanel.txtCDAlbum, QStringLiteral("Night Songs (Live)"));
+    QTreeWidgetItem* row = window->trackPanel.lsTracks->topLevelItem(1);
+    row->setText(cd::kColumnTitle, QStringLiteral("Dawn, Again")); // as the title's editor leaves it
     check({1});
     runJob();
     ASSERT_EQ(tags.calls.size(), 1u);
     const platform::FileTags& tags2 = tags.calls[0].tags;
     EXPECT_EQ(tags.calls[0].path, outputFile("TRACK2.ogg"));
-    EXPECT_EQ(tags2.artist, QStringLiteral("Someone Else"));
-    EXPECT_EQ(tags2.albumArtist, QStringLiteral("Someone Else"));
-    EXPECT_EQ(tags2.album, QStringLiteral("Night Songs"));
-    EXPECT_EQ(tags2.title, QStringLiteral("Dawn"));
+    EXPECT_EQ(tags2.artist, QStringLiteral("A Guest"));
+    EXPECT_EQ(tags2.albumArtist, QStringLiteral("The Lamps"));
+    EXPECT_EQ(tags2.album, QStringLiteral("Night Songs (Live)"));
+    EXPECT_EQ(tags2.title, QStringLiteral("Dawn, Again"));
     EXPECT_EQ(tags2.genre, QStringLiteral("Ambient"));
     EXPECT_EQ(tags2.year, QStringLiteral("2011"));
 }
@@ -163,28 +174,83 @@ TEST(TrackTags, MalformedOrOutOfRangeDiscTextEntriesArePassedOver)
     EXPECT_TRUE(texts.tracks[1].title.isEmpty());
 }
 
-TEST(TrackTags, BoxesCountOnlyWhenTheyHoldTheUsersOwnText)
+TEST(TrackTags, GenreAndYearBoxesCountOnlyWhenTheyHoldTheUsersOwnText)
 {
     const std::array<QString, 8> words{"Title",  "Artist",    "Album Title", "Description",
                                        "Rating", "Copyright", "Genre",       "Year"};
     struct Case {
         std::array<QString, 8> boxes;
-        QString artist, album, genre, year;
+        QString genre, year;
     };
     const std::vector<Case> cases{
-        {words, {}, {}, {}, {}},
-        {{"", "", "", "", "", "", "", ""}, {}, {}, {}, {}},
-        {{"T", " Me ", "Mine", "D", "R", "C", "Folk", "1999"}, "Me", "Mine", "Folk", "1999"},
-        {{"Title", "Artist ", "Album", "", "", "", "  ", "Year"}, {}, "Album", {}, {}},
+        {words, {}, {}},
+        {{"", "", "", "", "", "", "", ""}, {}, {}},
+        {{"T", " Me ", "Mine", "D", "R", "C", " Folk ", "1999"}, "Folk", "1999"},
+        {{"Title", "Artist ", "Album", "", "", "", "  ", "Year"}, {}, {}},
     };
     for (const Case& c : cases) {
         rip::TagSources sources;
-        rip::takeFilledBoxes(sources, c.boxes, words);
-        EXPECT_EQ(sources.artist, c.artist);
-        EXPECT_EQ(sources.album, c.album);
+        rip::takeGenreAndYear(sources, c.boxes, words);
         EXPECT_EQ(sources.genre, c.genre);
         EXPECT_EQ(sources.year, c.year);
+        EXPECT_TRUE(sources.albumArtist.isEmpty());
+        EXPECT_TRUE(sources.album.isEmpty());
     }
+}
+
+// A chosen release: its identifiers go only where MusicBrainz gave them, its date and genre only
+// where the user left the boxes empty, and the disc number only for a set of several discs.
+TEST(TrackTags, AChosenReleaseAddsItsIdentifiers)
+{
+    lookup::Release release;
+    release.releaseId = QStringLiteral("album-id");
+    release.artistIds = {QStringLiteral("album-artist-id")};
+    release.date = QStringLiteral("1999-05-01");
+    release.genre = QStringLiteral("Rock");
+    release.discNumber = 2;
+    release.discTotal = 2;
+    release.tracks = {{QStringLiteral("One"), QString(), {QStringLiteral("a1"), QStringLiteral("a2")},
+                       QStringLiteral("recording-1"), QStringLiteral("track-1"), QStringLiteral("GBAAA9900001")}};
+    rip::TagSources sources;
+    sources.release = release;
+    sources.discId = QStringLiteral("disc-id");
+    sources.trackCount = 2;
+    sources.coverImage = QByteArray("\x89PNG", 4);
+    sources.coverMimeType = QStringLiteral("image/png");
+
+    platform::FileTags first = rip::fileTagsFor(sources, 0);
+    EXPECT_EQ(first.year, QStringLiteral("1999-05-01"));
+    EXPECT_EQ(first.genre, QStringLiteral("Rock"));
+    EXPECT_EQ(first.discNumber, 2);
+    EXPECT_EQ(first.discTotal, 2);
+    EXPECT_EQ(first.isrc, QStringLiteral("GBAAA9900001"));
+    EXPECT_EQ(first.musicBrainzAlbumId, QStringLiteral("album-id"));
+    EXPECT_EQ(first.musicBrainzAlbumArtistIds, QStringList{"album-artist-id"});
+    EXPECT_EQ(first.musicBrainzArtistIds, (QStringList{"a1", "a2"}));
+    EXPECT_EQ(first.musicBrainzTrackId, QStringLiteral("recording-1"));
+    EXPECT_EQ(first.musicBrainzReleaseTrackId, QStringLiteral("track-1"));
+    EXPECT_EQ(first.musicBrainzDiscId, QStringLiteral("disc-id"));
+    EXPECT_EQ(first.coverMimeType, QStringLiteral("image/png"));
+    EXPECT_EQ(first.coverImage.size(), 4);
+
+    // A track the release does not list, and boxes the user filled.
+    sources.year = QStringLiteral("2001");
+    sources.genre = QStringLiteral("Folk");
+    const platform::FileTags second = rip::fileTagsFor(sources, 1);
+    EXPECT_EQ(second.year, QStringLiteral("2001"));
+    EXPECT_EQ(second.genre, QStringLiteral("Folk"));
+    EXPECT_TRUE(second.musicBrainzTrackId.isEmpty());
+    EXPECT_EQ(second.musicBrainzAlbumId, QStringLiteral("album-id"));
+
+    // gnudb knows no identifiers; a single disc has no disc number.
+    sources.release->source = lookup::ReleaseSource::Gnudb;
+    sources.release->discTotal = 1;
+    first = rip::fileTagsFor(sources, 0);
+    EXPECT_TRUE(first.musicBrainzAlbumId.isEmpty());
+    EXPECT_TRUE(first.musicBrainzDiscId.isEmpty());
+    EXPECT_TRUE(first.musicBrainzArtistIds.isEmpty());
+    EXPECT_EQ(first.discNumber, 0);
+    EXPECT_EQ(first.isrc, QStringLiteral("GBAAA9900001"));
 }
 
 } // namespace
