@@ -1,22 +1,35 @@
 // Writing tags into files made by the encoders the program uses (lame, oggenc, and libFLAC's flac),
 // read back with FFmpeg's ffprobe, an independent reader: the tags come out as written, a second
-// write replaces the first, and the audio is untouched. The failure cases run against the recording
-// double as well, which must answer as the real writer does.
+// write replaces the first, and the audio is untouched. The MusicBrainz identifiers and the cover
+// are read back frame by frame and field by field with TagLib's own classes, in the frames and
+// fields MusicBrainz Picard reads them from. The failure cases run against the recording double as
+// well, which must answer as the real writer does.
 
 #include "platform/tags/TagWriter.h"
 #include "doubles/RecordingTagWriter.h"
 #include "support/FileTraps.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/uniquefileidentifierframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +112,11 @@ struct EncoderCase {
     const char* trackKey; // where the track number shows
     const char* trackText; // what it says
 };
+
+void PrintTo(const EncoderCase& encoderCase, std::ostream* out)
+{
+    *out << encoderCase.name;
+}
 
 class TagWriterTest : public ::testing::TestWithParam<EncoderCase> {
 protected:
@@ -230,6 +248,350 @@ TEST_P(TagWriterTest, ANearlyFullDiskKeepsTheUntaggedFileWhole)
     EXPECT_TRUE(result.has_value()) << "a copy of the file cannot fit: the tags cannot have been written";
     EXPECT_TRUE(bytesOf(file) == before) << "the file changed";
     EXPECT_EQ(QDir(small).entryList(QDir::Files).size(), 2) << "a copy was left behind";
+}
+
+// An image of `width` x `height` pixels in `format` ("PNG", "JPG"): a gradient, or noise (which
+// compresses badly: a large file).
+QByteArray encodedImage(int width, int height, const char* format, bool noise = false)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb gradient = qRgb(x * 255 / width, y * 255 / height, 128);
+            image.setPixel(x, y, noise ? QRgb(QRandomGenerator::global()->generate()) | 0xff000000u : gradient);
+        }
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return data;
+}
+
+QString fromTagLib(const TagLib::String& text)
+{
+    return QString::fromStdString(text.to8Bit(true));
+}
+
+QByteArray fromTagLib(const TagLib::ByteVector& bytes)
+{
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+TagLib::ByteVector toTagLib(const QByteArray& bytes)
+{
+    return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+}
+
+struct PictureRead {
+    int type = -1; // as in ID3v2's APIC: 3 is the front cover
+    QString mime;
+    QString description;
+    QByteArray data;
+    int width = 0; // FLAC pictures only
+    int height = 0;
+    int depth = 0;
+};
+
+// What TagLib finds in a file, frame by frame or field by field.
+struct FileRead {
+    // MP3: the frame ID ("TPOS"), "TXXX:" and the frame's description, or "UFID:" and its owner;
+    // Ogg and FLAC: the field's name. The values of every frame or field of that key, in order.
+    QMap<QString, QStringList> fields;
+    QMap<QString, int> frames; // MP3: how many frames of each key
+    std::vector<PictureRead> pictures; // APIC frames, FLAC PICTURE blocks, METADATA_BLOCK_PICTURE
+    int commentPictures = 0; // FLAC: pictures inside its Vorbis comment
+};
+
+PictureRead pictureOf(const TagLib::FLAC::Picture& picture)
+{
+    return {int(picture.type()),
+            fromTagLib(picture.mimeType()),
+            fromTagLib(picture.description()),
+            fromTagLib(picture.data()),
+            picture.width(),
+            picture.height(),
+            picture.colorDepth()};
+}
+
+void readComment(const TagLib::Ogg::XiphComment& comment, FileRead& read)
+{
+    for (const auto& [key, values] : comment.fieldListMap()) {
+        for (const TagLib::String& value : values)
+            read.fields[fromTagLib(key)] += fromTagLib(value);
+    }
+}
+
+FileRead readBack(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    FileRead read;
+    if (path.endsWith(QLatin1String(".mp3"))) {
+        TagLib::MPEG::File file(name.constData(), false);
+        TagLib::ID3v2::Tag* tag = file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr;
+        for (TagLib::ID3v2::Frame* frame : tag ? tag->frameList() : TagLib::ID3v2::FrameList()) {
+            QString key = QString::fromLatin1(fromTagLib(frame->frameID()));
+            QStringList values;
+            if (auto* user = dynamic_cast<TagLib::ID3v2::UserTextIdentificationFrame*>(frame)) {
+                key += QLatin1Char(':') + fromTagLib(user->description());
+                const TagLib::StringList fields = user->fieldList(); // the description first
+                for (auto field = fields.begin(); field != fields.end(); ++field) {
+                    if (field != fields.begin())
+                        values += fromTagLib(*field);
+                }
+            } else if (auto* text = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(frame)) {
+                for (const TagLib::String& field : text->fieldList())
+                    values += fromTagLib(field);
+            } else if (auto* ufid = dynamic_cast<TagLib::ID3v2::UniqueFileIdentifierFrame*>(frame)) {
+                key += QLatin1Char(':') + fromTagLib(ufid->owner());
+                values += QString::fromLatin1(fromTagLib(ufid->identifier()));
+            } else if (auto* apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(frame)) {
+                read.pictures.push_back({int(apic->type()), fromTagLib(apic->mimeType()),
+                                         fromTagLib(apic->description()), fromTagLib(apic->picture()), 0, 0, 0});
+                continue;
+            }
+            read.fields[key] += values;
+            ++read.frames[key];
+        }
+    } else if (path.endsWith(QLatin1String(".flac"))) {
+        TagLib::FLAC::File file(name.constData(), false);
+        if (TagLib::Ogg::XiphComment* comment = file.hasXiphComment() ? file.xiphComment() : nullptr) {
+            readComment(*comment, read);
+            read.commentPictures = int(comment->pictureList().size());
+        }
+        for (const TagLib::FLAC::Picture* picture : file.pictureList())
+            read.pictures.push_back(pictureOf(*picture));
+    } else {
+        TagLib::Ogg::Vorbis::File file(name.constData(), false);
+        if (TagLib::Ogg::XiphComment* comment = file.tag()) {
+            readComment(*comment, read);
+            for (const TagLib::FLAC::Picture* picture : comment->pictureList())
+                read.pictures.push_back(pictureOf(*picture));
+        }
+    }
+    return read;
+}
+
+// The first attached picture as FFmpeg finds it (an independent reader of all three kinds).
+QByteArray coverByFfmpeg(const QString& path)
+{
+    return run(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-c"), QStringLiteral("copy"),
+                QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")})
+        .out;
+}
+
+const QString kAlbumId = QStringLiteral("9e8b0a2c-4f3d-4a7e-9c1b-2d5e6f708192");
+const QString kReleaseTrackId = QStringLiteral("0c3f1e2d-5b6a-4798-8a9b-c0d1e2f30415");
+const QString kRecordingId = QStringLiteral("7a6b5c4d-3e2f-4101-9f8e-7d6c5b4a3928");
+const QString kArtistIds[] = {QStringLiteral("11111111-2222-4333-8444-555555555555"),
+                              QStringLiteral("66666666-7777-4888-9999-aaaaaaaaaaaa")};
+const QString kAlbumArtistIds[] = {QStringLiteral("bbbbbbbb-cccc-4ddd-8eee-ffffffffffff"),
+                                   QStringLiteral("12345678-9abc-4def-8123-456789abcdef")};
+const QString kDiscId = QStringLiteral("lwHl8fGzJyLXQR33ug60E8jhf4k-");
+const QString kIsrc = QStringLiteral("GBAYE9900123");
+
+platform::FileTags allTags(const QByteArray& cover, const QString& mime)
+{
+    platform::FileTags tags = someTags();
+    tags.genre = QStringLiteral("Ambient");
+    tags.year = QStringLiteral("1999-05-01");
+    tags.discNumber = 2;
+    tags.discTotal = 3;
+    tags.isrc = kIsrc;
+    tags.musicBrainzAlbumId = kAlbumId;
+    tags.musicBrainzReleaseTrackId = kReleaseTrackId;
+    tags.musicBrainzTrackId = kRecordingId;
+    tags.musicBrainzArtistIds = {kArtistIds[0], kArtistIds[1]};
+    tags.musicBrainzAlbumArtistIds = {kAlbumArtistIds[0], kAlbumArtistIds[1]};
+    tags.musicBrainzDiscId = kDiscId;
+    tags.coverImage = cover;
+    tags.coverMimeType = mime;
+    return tags;
+}
+
+// Where MusicBrainz Picard keeps each of allTags()'s date, disc, ISRC and MusicBrainz identifiers.
+QMap<QString, QStringList> picardFields(bool id3)
+{
+    if (id3)
+        return {
+            {QStringLiteral("TDRC"), {QStringLiteral("1999-05-01")}},
+            {QStringLiteral("TPOS"), {QStringLiteral("2/3")}},
+            {QStringLiteral("TSRC"), {kIsrc}},
+            {QStringLiteral("TXXX:MusicBrainz Album Id"), {kAlbumId}},
+            {QStringLiteral("TXXX:MusicBrainz Release Track Id"), {kReleaseTrackId}},
+            {QStringLiteral("UFID:http://musicbrainz.org"), {kRecordingId}},
+            {QStringLiteral("TXXX:MusicBrainz Artist Id"), {kArtistIds[0], kArtistIds[1]}},
+            {QStringLiteral("TXXX:MusicBrainz Album Artist Id"), {kAlbumArtistIds[0], kAlbumArtistIds[1]}},
+            {QStringLiteral("TXXX:MusicBrainz Disc Id"), {kDiscId}},
+        };
+    return {
+        {QStringLiteral("DATE"), {QStringLiteral("1999-05-01")}},
+        {QStringLiteral("DISCNUMBER"), {QStringLiteral("2")}},
+        {QStringLiteral("DISCTOTAL"), {QStringLiteral("3")}},
+        {QStringLiteral("ISRC"), {kIsrc}},
+        {QStringLiteral("MUSICBRAINZ_ALBUMID"), {kAlbumId}},
+        {QStringLiteral("MUSICBRAINZ_RELEASETRACKID"), {kReleaseTrackId}},
+        {QStringLiteral("MUSICBRAINZ_TRACKID"), {kRecordingId}},
+        {QStringLiteral("MUSICBRAINZ_ARTISTID"), {kArtistIds[0], kArtistIds[1]}},
+        {QStringLiteral("MUSICBRAINZ_ALBUMARTISTID"), {kAlbumArtistIds[0], kAlbumArtistIds[1]}},
+        {QStringLiteral("MUSICBRAINZ_DISCID"), {kDiscId}},
+    };
+}
+
+std::string shown(const QStringList& values)
+{
+    return values.join(QStringLiteral(" | ")).toStdString();
+}
+
+bool isMp3(const QString& path)
+{
+    return path.endsWith(QLatin1String(".mp3"));
+}
+
+TEST_P(TagWriterTest, MusicBrainzIdentifiersAndTheCoverGoWherePicardPutsThem)
+{
+    const QByteArray before = decodedDigest(out);
+    const QByteArray cover = encodedImage(7, 5, "PNG");
+    ASSERT_FALSE(cover.isEmpty());
+    ASSERT_EQ(platform::tagLibWriter().writeTags(out, allTags(cover, QStringLiteral("image/png"))), std::nullopt);
+
+    const FileRead read = readBack(out);
+    const QMap<QString, QStringList> expected = picardFields(isMp3(out));
+    for (auto field = expected.begin(); field != expected.end(); ++field) {
+        EXPECT_EQ(shown(read.fields.value(field.key())), shown(field.value())) << field.key().toStdString();
+        if (isMp3(out)) {
+            EXPECT_EQ(read.frames.value(field.key()), 1) << field.key().toStdString() << ": one frame, as Picard";
+        }
+    }
+    ASSERT_EQ(read.pictures.size(), 1u);
+    const PictureRead& picture = read.pictures[0];
+    EXPECT_EQ(picture.type, 3) << "the front cover";
+    EXPECT_EQ(picture.mime, QStringLiteral("image/png"));
+    EXPECT_EQ(picture.description, QString());
+    EXPECT_TRUE(picture.data == cover) << "the picture's bytes differ";
+    if (!isMp3(out)) { // a FLAC picture block says its size; an APIC frame does not
+        EXPECT_EQ(picture.width, 7);
+        EXPECT_EQ(picture.height, 5);
+        EXPECT_EQ(picture.depth, 24);
+    }
+    EXPECT_EQ(read.commentPictures, 0) << "FLAC: the cover belongs in a PICTURE block only";
+    EXPECT_TRUE(coverByFfmpeg(out) == cover) << "FFmpeg does not find the cover";
+    EXPECT_EQ(readTags(out).value(QStringLiteral("title")), someTags().title);
+    EXPECT_EQ(decodedDigest(out), before) << "the audio changed";
+}
+
+// A second write without identifiers or cover leaves none of those of the first.
+TEST_P(TagWriterTest, EmptyFieldsRemoveThoseTheFileHeld)
+{
+    ASSERT_EQ(platform::tagLibWriter().writeTags(out, allTags(encodedImage(7, 5, "PNG"), QStringLiteral("image/png"))),
+              std::nullopt);
+    ASSERT_EQ(readBack(out).pictures.size(), 1u);
+    if (!isMp3(out)) { // the counts under the names Picard writes besides ours, left by another tagger
+        const QByteArray name = QFile::encodeName(out);
+        const auto plant = [](TagLib::Ogg::XiphComment& comment) {
+            comment.addField("TOTALTRACKS", "99");
+            comment.addField("TOTALDISCS", "9");
+        };
+        if (out.endsWith(QLatin1String(".flac"))) {
+            TagLib::FLAC::File file(name.constData(), false);
+            plant(*file.xiphComment(true));
+            ASSERT_TRUE(file.save());
+        } else {
+            TagLib::Ogg::Vorbis::File file(name.constData(), false);
+            plant(*file.tag());
+            ASSERT_TRUE(file.save());
+        }
+        ASSERT_TRUE(readBack(out).fields.contains(QStringLiteral("TOTALDISCS")));
+    }
+    platform::FileTags numberOnly;
+    numberOnly.trackNumber = 3;
+    ASSERT_EQ(platform::tagLibWriter().writeTags(out, numberOnly), std::nullopt);
+
+    const FileRead read = readBack(out);
+    for (const QString& key : picardFields(isMp3(out)).keys()) {
+        EXPECT_FALSE(read.fields.contains(key)) << key.toStdString() << " is still there";
+    }
+    for (const char* key : {"TOTALTRACKS", "TOTALDISCS"}) {
+        EXPECT_FALSE(read.fields.contains(QString::fromLatin1(key))) << key;
+    }
+    EXPECT_TRUE(read.pictures.empty()) << "the cover is still there";
+    EXPECT_EQ(read.commentPictures, 0);
+}
+
+// Pictures put there by another tagger (a front and a back cover) give way to the one cover.
+TEST_P(TagWriterTest, AFileThatHeldPicturesHoldsTheCoverAlone)
+{
+    const QByteArray front = encodedImage(4, 4, "PNG");
+    const QByteArray back = encodedImage(6, 3, "PNG");
+    {
+        const QByteArray name = QFile::encodeName(out);
+        const auto picture = [](const QByteArray& data, TagLib::FLAC::Picture::Type type) {
+            auto* made = new TagLib::FLAC::Picture;
+            made->setType(type);
+            made->setMimeType("image/png");
+            made->setData(toTagLib(data));
+            return made; // owned by whatever it is added to
+        };
+        if (isMp3(out)) {
+            TagLib::MPEG::File file(name.constData(), false);
+            for (const auto& [data, type] : {std::pair(front, TagLib::ID3v2::AttachedPictureFrame::FrontCover),
+                                             std::pair(back, TagLib::ID3v2::AttachedPictureFrame::BackCover)}) {
+                auto* apic = new TagLib::ID3v2::AttachedPictureFrame;
+                apic->setType(type);
+                apic->setMimeType("image/png");
+                apic->setDescription(type == TagLib::ID3v2::AttachedPictureFrame::FrontCover ? "front" : "back");
+                apic->setPicture(toTagLib(data));
+                file.ID3v2Tag(true)->addFrame(apic);
+            }
+            ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4));
+        } else if (out.endsWith(QLatin1String(".flac"))) {
+            TagLib::FLAC::File file(name.constData(), false);
+            file.addPicture(picture(front, TagLib::FLAC::Picture::FrontCover));
+            file.xiphComment(true)->addPicture(picture(back, TagLib::FLAC::Picture::BackCover));
+            ASSERT_TRUE(file.save());
+        } else {
+            TagLib::Ogg::Vorbis::File file(name.constData(), false);
+            file.tag()->addPicture(picture(front, TagLib::FLAC::Picture::FrontCover));
+            file.tag()->addPicture(picture(back, TagLib::FLAC::Picture::BackCover));
+            ASSERT_TRUE(file.save());
+        }
+    }
+    const FileRead planted = readBack(out);
+    ASSERT_EQ(planted.pictures.size() + std::size_t(planted.commentPictures), 2u) << "the pictures were not planted";
+
+    const QByteArray cover = encodedImage(9, 8, "JPG");
+    ASSERT_FALSE(cover.isEmpty());
+    ASSERT_EQ(platform::tagLibWriter().writeTags(out, allTags(cover, QStringLiteral("image/jpeg"))), std::nullopt);
+    const FileRead read = readBack(out);
+    ASSERT_EQ(read.pictures.size(), 1u);
+    EXPECT_EQ(read.commentPictures, 0);
+    EXPECT_EQ(read.pictures[0].type, 3);
+    EXPECT_EQ(read.pictures[0].mime, QStringLiteral("image/jpeg"));
+    EXPECT_TRUE(read.pictures[0].data == cover);
+    if (!isMp3(out)) {
+        EXPECT_EQ(read.pictures[0].width, 9);
+        EXPECT_EQ(read.pictures[0].height, 8);
+        EXPECT_EQ(read.pictures[0].depth, 24);
+    }
+}
+
+// The copy runs out of room in the middle of writing a large cover: the writer says so and the file
+// is byte for byte what it was.
+TEST_P(TagWriterTest, AFailureWhileWritingTheCoverLeavesTheFileAsItWas)
+{
+    const QByteArray cover = encodedImage(200, 200, "PNG", true);
+    ASSERT_GT(cover.size(), 100000);
+    const QByteArray before = bytesOf(out);
+    std::optional<QString> result;
+    {
+        testing_support::FileSizeLimit limit(rlim_t(before.size() + cover.size() / 2));
+        result = platform::tagLibWriter().writeTags(out, allTags(cover, QStringLiteral("image/png")));
+    }
+    EXPECT_TRUE(result.has_value()) << "half the cover's room cannot have been enough";
+    EXPECT_TRUE(bytesOf(out) == before) << "a failed tagging changed the file";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "a copy was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,8 @@
 #include "platform/Replaceable.h"
 #include "platform/files/OutputFile.h"
 #include "platform/tags/DescriptorStream.h"
+#include "platform/tags/Id3Frames.h"
+#include "platform/tags/VorbisFields.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -13,58 +15,12 @@
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/textidentificationframe.h>
 #include <taglib/vorbisfile.h>
-#include <taglib/xiphcomment.h>
 #include <unistd.h>
 #include <vector>
 
 namespace platform {
 namespace {
-
-TagLib::String text(const QString& value)
-{
-    return TagLib::String(value.toStdString(), TagLib::String::UTF8);
-}
-
-QString trackText(const FileTags& tags, bool withTotal)
-{
-    QString number = QString::number(tags.trackNumber);
-    if (withTotal && tags.trackTotal > 0)
-        number += QLatin1Char('/') + QString::number(tags.trackTotal);
-    return number;
-}
-
-// Sets an ID3v2 text frame to `value`, or removes it for an empty value.
-void setFrame(TagLib::ID3v2::Tag& tag, const char* id, const QString& value)
-{
-    tag.removeFrames(id);
-    if (value.isEmpty())
-        return;
-    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::UTF8);
-    frame->setText(text(value));
-    tag.addFrame(frame); // the tag owns the frame
-}
-
-void setComment(TagLib::Ogg::XiphComment& comment, const char* key, const QString& value)
-{
-    comment.removeFields(key);
-    if (!value.isEmpty())
-        comment.addField(key, text(value), true);
-}
-
-void fillComment(TagLib::Ogg::XiphComment& comment, const FileTags& tags)
-{
-    setComment(comment, "TITLE", tags.title);
-    setComment(comment, "ARTIST", tags.artist);
-    setComment(comment, "ALBUMARTIST", tags.albumArtist);
-    setComment(comment, "ALBUM", tags.album);
-    setComment(comment, "GENRE", tags.genre);
-    setComment(comment, "DATE", tags.year);
-    // Vorbis comments keep the number and the count apart, as players read them.
-    setComment(comment, "TRACKNUMBER", tags.trackNumber > 0 ? trackText(tags, false) : QString());
-    setComment(comment, "TRACKTOTAL", tags.trackTotal > 0 ? QString::number(tags.trackTotal) : QString());
-}
 
 // TagLib takes any file for one of its kind and would write a tag into it: the file must hold audio.
 template<class File>
@@ -86,14 +42,7 @@ std::optional<QString> writeMp3(TagLib::IOStream& stream, const FileTags& tags)
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true);
     if (!holdsAudio(file))
         return kUnreadable.arg(QStringLiteral("MP3"));
-    TagLib::ID3v2::Tag& tag = *file.ID3v2Tag(true);
-    setFrame(tag, "TIT2", tags.title);
-    setFrame(tag, "TPE1", tags.artist);
-    setFrame(tag, "TPE2", tags.albumArtist);
-    setFrame(tag, "TALB", tags.album);
-    setFrame(tag, "TCON", tags.genre);
-    setFrame(tag, "TDRC", tags.year);
-    setFrame(tag, "TRCK", tags.trackNumber > 0 ? trackText(tags, true) : QString());
+    fillId3Tag(*file.ID3v2Tag(true), tags);
     if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4))
         return kUnsaved;
     return std::nullopt;
@@ -122,7 +71,14 @@ std::optional<QString> writeComment(TagLib::IOStream& stream, const FileTags& ta
         comment = file.tag();
     if (!comment)
         return kUnreadable.arg(kind);
-    fillComment(*comment, tags);
+    if constexpr (std::is_same_v<File, TagLib::FLAC::File>) {
+        fillVorbisComment(*comment, tags, CoverPlace::Blocks);
+        file.removePictures();
+        if (std::unique_ptr<TagLib::FLAC::Picture> picture = frontCover(tags))
+            file.addPicture(picture.release()); // the file owns it
+    } else {
+        fillVorbisComment(*comment, tags, CoverPlace::Comment);
+    }
     if (!file.save())
         return kUnsaved;
     return std::nullopt;
