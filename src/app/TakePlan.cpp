@@ -38,8 +38,8 @@ TagSources takeTagSources(const cd::DiscTexts& texts, const settings::FormatPane
 
 } // namespace
 
-RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general,
-                 const std::array<QString, 8>& wmaTagNames, int drive, const cd::DiscTexts& texts)
+RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general, int drive,
+                 const cd::DiscTexts& texts)
 {
     RipPlan plan;
     plan.folder = general.txtExtractPath->text();
@@ -62,11 +62,15 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     plan.writeWmaTags = format.chkWMAFileTags->isChecked();
     const int level = format.cmbFLACLevel->currentIndex();
     plan.flacLevel = level >= 0 && level < settings::kFlacLevelCount ? level : settings::kFlacDefaultLevel;
-    plan.wmaTagNames = wmaTagNames;
-    for (std::size_t index = 0; index < plan.wmaTagTexts.size(); ++index)
-        plan.wmaTagTexts[index] = format.txtWMATags[index]->text();
-    if (plan.format == RipFormat::Mp3 || plan.format == RipFormat::Ogg || plan.format == RipFormat::Ipod
-        || plan.format == RipFormat::Flac)
+    // A WMA-only box still showing its own label word is not written.
+    const std::array<QString, settings::kWmaTagCount> words = settings::wmaTagStartWords();
+    const auto filled = [&](std::size_t box) {
+        const QString text = format.txtWMATags[box]->text().trimmed();
+        return text == words[box] ? QString() : text;
+    };
+    plan.wmaBoxes = {filled(settings::kWmaDescriptionBox), filled(settings::kWmaRatingBox),
+                     filled(settings::kWmaCopyrightBox)};
+    if (plan.format != RipFormat::Wav && plan.format != RipFormat::None)
         plan.tags = takeTagSources(texts, format, drive);
     return plan;
 }

@@ -10,7 +10,7 @@
 
 namespace app {
 
-rip::RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general,
-                      const std::array<QString, 8>& wmaTagNames, int drive, const cd::DiscTexts& texts);
+rip::RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOptionsPanel& general, int drive,
+                      const cd::DiscTexts& texts);
 
 } // namespace app

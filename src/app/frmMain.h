@@ -139,7 +139,7 @@ public:
     // The rip plan of the settings panels as they stand.
     rip::RipPlan takeRipPlan() const
     {
-        return app::takePlan(formatPanel, generalOptions, state.WmaTagNames, state.DriveIndex, trackList_->texts());
+        return app::takePlan(formatPanel, generalOptions, state.DriveIndex, trackList_->texts());
     }
     // The extractors: one disc track (0-based) into one file of the output folder, with the plan of
     // the settings as they stand (the WMA one at `lngBitrate` bit/s); no tags, no rip log.

@@ -55,10 +55,8 @@ TrackStep stepFor(const RipPlan& plan, int track)
     switch (step.extractor) {
     case Extractor::Wma:
         step.wmaBitrate = plan.wmaBitrate;
-        for (std::size_t index = 0; plan.writeWmaTags && index < plan.wmaTagTexts.size(); ++index) {
-            if (!plan.wmaTagTexts[index].isEmpty())
-                step.wmaTags.emplace_back(plan.wmaTagNames[index], plan.wmaTagTexts[index]);
-        }
+        if (plan.writeWmaTags)
+            step.wmaTags = wmaTagsFor(fileTagsFor(plan.tags, track), plan.wmaBoxes);
         break;
     case Extractor::Flac:
         step.flacLevel = plan.flacLevel;

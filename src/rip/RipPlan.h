@@ -5,6 +5,7 @@
 // extractors read nothing else. Plain values; any thread.
 
 #include "rip/TrackTags.h"
+#include "rip/WmaTags.h"
 #include "shared/RipFormat.h"
 
 #include <QString>
@@ -23,11 +24,10 @@ struct RipPlan {
     QString bitrate; // MP3 and OGG: kbit/s as digits ("128"); "0" when no rate is chosen
     int wmaBitrate = 0; // WMA: bit/s, as the encoder lists them
     QString encoderKey; // MP3 and OGG (and iPod): "MP3C", "MP3V", "OGGC" or "OGGV"
-    bool writeWmaTags = false; // WMA: the tags below are written
-    std::array<QString, 8> wmaTagNames;
-    std::array<QString, 8> wmaTagTexts; // an empty text writes no tag
+    bool writeWmaTags = false; // WMA: `tags` and the WMA-only texts below are written
+    WmaBoxTexts wmaBoxes; // the Description, Rating and Copyright boxes the user filled
     int flacLevel = 5; // FLAC: libFLAC's compression level, 0 (fastest) to 8 (smallest)
-    TagSources tags; // MP3, OGG and FLAC: what their tags say
+    TagSources tags; // what every tagged format's tags say
     bool onlineLookups = true; // the AccurateRip database may be asked
     bool testAndCopy = false; // every track is read twice and the reads compared
 };

@@ -30,6 +30,9 @@ inline constexpr int kWmaTagCount = 8;
 inline constexpr std::size_t kWmaTitleBox = 0;
 inline constexpr std::size_t kWmaArtistBox = 1;
 inline constexpr std::size_t kWmaAlbumBox = 2;
+inline constexpr std::size_t kWmaDescriptionBox = 3; // this box and the next two: WMA files only
+inline constexpr std::size_t kWmaRatingBox = 4;
+inline constexpr std::size_t kWmaCopyrightBox = 5;
 inline constexpr std::size_t kWmaGenreBox = 6;
 inline constexpr std::size_t kWmaYearBox = 7;
 // FLAC compression levels 0 (fastest) to 8 (smallest files); the list position is the level.

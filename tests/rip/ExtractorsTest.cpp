@@ -403,19 +403,25 @@ TEST_F(ExtractorsTest, AFullDiskFailsEveryFlacTrackAndLeavesNoFile)
 
 // --- WMA ---------------------------------------------------------------------------------------------
 
-TEST_F(ExtractorsTest, WmaSetsTheNonEmptyTagsThenEndsThem)
+// WMA files carry the texts every format carries (the track list's artist, album and titles, the
+// Genre and Year boxes) and the three WMA-only boxes the user filled; boxes left at their label
+// words write nothing.
+TEST_F(ExtractorsTest, WmaSetsTheTracksTagsAndTheFilledWmaBoxesThenEndsThem)
 {
-    window->formatPanel.txtWMATags[1]->clear();
+    window->discTexts().editArtist(QStringLiteral("The Lamps"));
+    window->formatPanel.txtWMATags[settings::kWmaArtistBox]->setText(QStringLiteral("Not Written"));
+    window->formatPanel.txtWMATags[settings::kWmaDescriptionBox]->setText(QStringLiteral("Live at home"));
     EXPECT_TRUE(window->ExtractAudioTrackToWMA(4, 192000).completed);
     const std::string path = output.filePath(QStringLiteral("TRACK5.WMA")).toStdString();
     EXPECT_THAT(audio.callsStartingWith("BASS_WMA_EncodeOpenFile"),
                 ElementsAre("BASS_WMA_EncodeOpenFile(44100,65536,192000,\"" + path + "\")"));
     const std::vector<std::string> tagCalls = audio.callsStartingWith("BASS_WMA_EncodeSetTag");
-    ASSERT_EQ(tagCalls.size(), 8u);
-    EXPECT_THAT(tagCalls[0], ::testing::EndsWith(",\"Title\",\"Title\")"));
-    EXPECT_THAT(tagCalls[1], ::testing::EndsWith(",\"WM/AlbumTitle\",\"Album Title\")"));
-    EXPECT_THAT(tagCalls[6], ::testing::EndsWith(",\"WM/Year\",\"Year\")"));
-    EXPECT_THAT(tagCalls[7], ::testing::EndsWith(",\"\",\"\")"));
+    ASSERT_EQ(tagCalls.size(), 5u);
+    EXPECT_THAT(tagCalls[0], ::testing::EndsWith(",\"Author\",\"The Lamps\")"));
+    EXPECT_THAT(tagCalls[1], ::testing::EndsWith(",\"Description\",\"Live at home\")"));
+    EXPECT_THAT(tagCalls[2], ::testing::EndsWith(",\"WM/AlbumArtist\",\"The Lamps\")"));
+    EXPECT_THAT(tagCalls[3], ::testing::EndsWith(",\"WM/TrackNumber\",\"5\")"));
+    EXPECT_THAT(tagCalls[4], ::testing::EndsWith(",\"\",\"\")"));
     EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeWrite").size(), 3u);
     EXPECT_EQ(audio.callsStartingWith("BASS_WMA_EncodeClose").size(), 1u);
 }

@@ -193,7 +193,8 @@ bool WmaEncoder::setTag(const std::string& name, const std::string& text)
         return startFile();
     if (name.empty())
         return false;
-    return av_dict_set(&format_->metadata, name.c_str(), text.c_str(), 0) >= 0;
+    // Several tags of one name (a track's artist IDs) are each kept, as the ASF writer writes them.
+    return av_dict_set(&format_->metadata, name.c_str(), text.c_str(), AV_DICT_MULTIKEY) >= 0;
 }
 
 bool WmaEncoder::drainPackets()
