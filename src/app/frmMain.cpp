@@ -55,9 +55,8 @@ void frmMain::createSubsystems()
     database_ = std::make_unique<accuraterip::DatabaseClient>(*network_);
     discLookup_ = std::make_unique<lookup::DiscLookup>(*network_);
     releaseLookup_ = std::make_unique<cd::ReleaseLookup>(*trackList_, *discLookup_, this);
-    trackList_->setDiscChangedHandler([this](const std::optional<bass::CdToc>& toc, const QString& key) {
-        releaseLookup_->discChanged(toc, key);
-    });
+    trackList_->setDiscChangedHandler(
+        [this](const std::optional<bass::CdToc>& toc, const QString& key) { releaseLookup_->discChanged(toc, key); });
     settingsControls_ = std::make_unique<settings::SettingsControls>(*this, formatPanel, generalOptions);
     driveList_ = std::make_unique<cd::DriveList>(
         state, cdDrivePanel, commandButtons, *trackList_,
@@ -103,8 +102,7 @@ void frmMain::openRippingWindow()
 void frmMain::connectControls()
 {
     // Lookups off: no connection is opened at all, for the disc's texts as for the rip's checks.
-    connect(generalOptions.chkOnlineLookups, &QCheckBox::toggled, this,
-            [this](bool on) { network_->setEnabled(on); });
+    connect(generalOptions.chkOnlineLookups, &QCheckBox::toggled, this, [this](bool on) { network_->setEnabled(on); });
     connect(trackPanel.actLookUpDisc, &QAction::triggered, this, [this] { releaseLookup_->lookUpAgain(); });
     connect(Flash, &platform::MovieControl::FSCommand, this, &frmMain::Flash_FSCommand);
     connect(tmrPlaybackPosition, &QTimer::timeout, this, &frmMain::tmrPlaybackPosition_Timer);

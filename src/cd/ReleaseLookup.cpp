@@ -55,9 +55,8 @@ void ReleaseLookup::start(bool askAgain)
         lastOutcome_ = QStringLiteral("the disc's table of contents cannot be looked up");
         return;
     }
-    lookups_.start(*toc, [this, key = key_, askAgain](const lookup::LookupResult& result) {
-        answered(result, key, askAgain);
-    });
+    lookups_.start(
+        *toc, [this, key = key_, askAgain](const lookup::LookupResult& result) { answered(result, key, askAgain); });
 }
 
 void ReleaseLookup::answered(const lookup::LookupResult& result, const QString& key, bool askAgain)

@@ -31,8 +31,9 @@ QByteArray onlyRelease(int index)
     return QJsonDocument(answer).toJson();
 }
 
-const QByteArray kCover = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108020000009077"
-                                              "53de0000000c4944415408d763f8ffff3f0005fe02fea7d6a4c80000000049454e44ae426082");
+const QByteArray kCover =
+    QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108020000009077"
+                        "53de0000000c4944415408d763f8ffff3f0005fe02fea7d6a4c80000000049454e44ae426082");
 
 class DiscLookupWindowTest : public testing_support::RipFixture {
 protected:
@@ -125,7 +126,7 @@ TEST_F(DiscLookupWindowTest, SeveralReleasesOpenTheChooserAndTheChoiceIsKeptForT
     ASSERT_TRUE(nettest::waitUntil([this] { return window->releaseLookup().chooser() != nullptr; }, 5000));
     cd::ReleaseChooser* chooser = window->releaseLookup().chooser();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
-    ASSERT_EQ(chooser->list()->topLevelItemCount(), 3);
+    ASSERT_EQ(chooser->list()->topLevelItemCount(), 2); // the vinyl release is not this disc
     QTest::keyClick(chooser->list(), Qt::Key_Down);
     QTest::keyClick(chooser->list(), Qt::Key_Return);
     ASSERT_TRUE(nettest::waitUntil([this] { return window->releaseLookup().chooser() == nullptr; }, 2000));
@@ -167,15 +168,16 @@ TEST_F(DiscLookupWindowTest, ADiscTakenOutDuringTheLookupDropsItsAnswer)
 
 TEST_F(DiscLookupWindowTest, MusicBrainzNotKnowingTheDiscGivesGnudbsTitles)
 {
-    server.serveInTurn(QStringLiteral("/~cddb/cddb.cgi"),
-                       {nettest::Answer{200, "200 folk 25037104 Saoirse Quinn / Songs from the Long Room\r\n", 0, false},
-                        nettest::Answer{200, fixture("gnudb-read-folk.txt"), 0, false}});
+    server.serveInTurn(
+        QStringLiteral("/~cddb/cddb.cgi"),
+        {nettest::Answer{200, "200 folk 25037104 Saoirse Quinn / Songs from the Long Room\r\n", 0, false},
+         nettest::Answer{200, fixture("gnudb-read-folk.txt"), 0, false}});
     startWithKnownDisc();
     ASSERT_TRUE(nettest::waitUntil(
         [this] { return window->trackPanel.txtCDAlbum->text() == "Songs from the Long Room"; }, 5000));
     EXPECT_EQ(window->trackPanel.txtCDArtist->text(), QStringLiteral("Saoirse Quinn"));
     EXPECT_EQ(title(0), QStringLiteral("The Long Room"));
-    EXPECT_EQ(server.requestCount(discPath()), 1); // 404 first
+    EXPECT_EQ(musicBrainzRequests(), 1); // a 404 first
 }
 
 TEST_F(DiscLookupWindowTest, WithLookupsOffNothingIsAsked)

@@ -209,8 +209,12 @@ TEST(TrackTags, AChosenReleaseAddsItsIdentifiers)
     release.genre = QStringLiteral("Rock");
     release.discNumber = 2;
     release.discTotal = 2;
-    release.tracks = {{QStringLiteral("One"), QString(), {QStringLiteral("a1"), QStringLiteral("a2")},
-                       QStringLiteral("recording-1"), QStringLiteral("track-1"), QStringLiteral("GBAAA9900001")}};
+    release.tracks = {{QStringLiteral("One"),
+                       QString(),
+                       {QStringLiteral("a1"), QStringLiteral("a2")},
+                       QStringLiteral("recording-1"),
+                       QStringLiteral("track-1"),
+                       QStringLiteral("GBAAA9900001")}};
     rip::TagSources sources;
     sources.release = release;
     sources.discId = QStringLiteral("disc-id");
