@@ -4,8 +4,8 @@
 #include "support/MainWindowFixture.h"
 
 #include <QHeaderView>
-#include <QTest>
 #include <QQmlPropertyMap>
+#include <QTest>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -223,7 +223,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([this] {
             return qobject_cast<QLineEdit*>(QApplication::focusWidget())
-                   && list()->viewport()->isAncestorOf(QApplication::focusWidget());
+                && list()->viewport()->isAncestorOf(QApplication::focusWidget());
         }));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         editor->selectAll();
