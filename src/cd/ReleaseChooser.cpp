@@ -13,12 +13,9 @@ namespace {
 QString sourceNote(lookup::ReleaseSource source)
 {
     switch (source) {
-    case lookup::ReleaseSource::MusicBrainz:
-        return {};
-    case lookup::ReleaseSource::MusicBrainzStub:
-        return QStringLiteral(" (CD stub)");
-    case lookup::ReleaseSource::Gnudb:
-        return QStringLiteral(" (gnudb)");
+    case lookup::ReleaseSource::MusicBrainz: return {};
+    case lookup::ReleaseSource::MusicBrainzStub: return QStringLiteral(" (CD stub)");
+    case lookup::ReleaseSource::Gnudb: return QStringLiteral(" (gnudb)");
     }
     return {};
 }
