@@ -71,4 +71,3 @@ std::optional<MusicBrainzDisc> musicBrainzDisc(const bass::CdToc& toc, std::stri
 }
 
 } // namespace platform::discid
-
