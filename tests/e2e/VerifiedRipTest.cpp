@@ -7,7 +7,7 @@
 #include "DemoDisc.h"
 #include "EndToEndTest.h"
 #include "FaceLayout.h"
-#include "LocalHttpServer.h"
+#include "ServerThread.h"
 #include "Tools.h"
 #include "accuraterip/DatabaseAnswer.h"
 #include "accuraterip/DatabaseClient.h"
@@ -21,11 +21,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 
 namespace e2e {
 namespace {
@@ -35,63 +32,6 @@ constexpr qsizetype kSampleBytes = 4;
 constexpr int kConfidence = 7;
 const QString kDriveImage = QStringLiteral("Proof Drive");
 const QString kDriveListPath = QStringLiteral("/accuraterip/DriveOffsets.bin");
-
-// The AccurateRip database on 127.0.0.1, answering from the event loop of a thread of its own: the
-// test's waits sleep without running events. The files it serves are fixed before it starts; its
-// request counts are read once it has stopped.
-class DatabaseServer : public QThread {
-public:
-    // `refusing`: the server closes at once, so every connection to its address is refused.
-    DatabaseServer(QHash<QString, QByteArray> files, bool refusing)
-        : files_(std::move(files))
-        , refusing_(refusing)
-    {
-        start();
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return started_; });
-    }
-    ~DatabaseServer() override { stop(); }
-
-    QString address() const { return address_; } // empty when it could not listen
-    // Ends the thread (and the server with it); the counts are final afterwards.
-    void stop()
-    {
-        quit();
-        wait();
-    }
-    int requests(const QString& path) const { return counts_.value(path); }
-
-protected:
-    void run() override
-    {
-        {
-            nettest::LocalHttpServer server;
-            for (auto file = files_.cbegin(); file != files_.cend(); ++file)
-                server.serve(file.key(), file.value());
-            {
-                std::lock_guard lock(mutex_);
-                if (server.listening())
-                    address_ = server.address();
-                if (refusing_)
-                    server.close();
-                started_ = true;
-            }
-            ready_.notify_all();
-            exec();
-            for (auto file = files_.cbegin(); file != files_.cend(); ++file)
-                counts_.insert(file.key(), server.requestCount(file.key()));
-        }
-    }
-
-private:
-    const QHash<QString, QByteArray> files_;
-    const bool refusing_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    bool started_ = false;
-    QString address_;
-    QHash<QString, int> counts_;
-};
 
 enum class Database {
     ListNamesTheDrive, // the disc's entry, and a drive list with the simulated drive at its offset
@@ -205,7 +145,7 @@ protected:
         if (c.database == Database::ListNamesTheDrive)
             drives.push_back({QStringLiteral("TAMBERLYN - SIMULATED DRIVE"), c.driveOffset, 12});
         files.insert(kDriveListPath, accuraterip::driveOffsetsBytes(drives));
-        server = std::make_unique<DatabaseServer>(files, c.database == Database::Refused);
+        server = std::make_unique<ServerThread>(files, c.database == Database::Refused);
         ASSERT_FALSE(server->address().isEmpty()) << "the local server does not listen";
 
         // The program's environment is taken from this process's.
@@ -295,7 +235,7 @@ protected:
 
     DemoAudio audio;
     accuraterip::DiscIds ids;
-    std::unique_ptr<DatabaseServer> server;
+    std::unique_ptr<ServerThread> server;
     QByteArray previousAddress;
 };
 
