@@ -73,26 +73,23 @@ QByteArray releaseAnswer(const QString& discId)
                                         {"artist", QJsonObject{{"id", kArtistId}, {"name", "The Served Band"}}}}};
     QJsonArray tracks;
     for (int track = 0; track < demodisc::kTrackCount; ++track)
-        tracks.append(QJsonObject{{"id", QStringLiteral("00000000-0000-4000-8000-00000000010%1").arg(track)},
-                                  {"position", track + 1},
-                                  {"number", QString::number(track + 1)},
-                                  {"title", servedTitle(track)},
-                                  {"artist-credit", credit},
-                                  {"recording", QJsonObject{{"id", QStringLiteral("00000000-0000-4000-8000-00000000020%1")
-                                                                       .arg(track)},
-                                                            {"title", servedTitle(track)}}}});
+        tracks.append(
+            QJsonObject{{"id", QStringLiteral("00000000-0000-4000-8000-00000000010%1").arg(track)},
+                        {"position", track + 1},
+                        {"number", QString::number(track + 1)},
+                        {"title", servedTitle(track)},
+                        {"artist-credit", credit},
+                        {"recording",
+                         QJsonObject{{"id", QStringLiteral("00000000-0000-4000-8000-00000000020%1").arg(track)},
+                                     {"title", servedTitle(track)}}}});
     const QJsonObject medium{{"position", 1},
                              {"format", "CD"},
                              {"track-count", demodisc::kTrackCount},
                              {"discs", QJsonArray{QJsonObject{{"id", discId}}}},
                              {"tracks", tracks}};
-    const QJsonObject release{{"id", kReleaseId},
-                              {"title", "The Served Album"},
-                              {"date", "2024-03-01"},
-                              {"country", "XE"},
-                              {"artist-credit", credit},
-                              {"label-info", QJsonArray{}},
-                              {"media", QJsonArray{medium}}};
+    const QJsonObject release{
+        {"id", kReleaseId},        {"title", "The Served Album"}, {"date", "2024-03-01"},       {"country", "XE"},
+        {"artist-credit", credit}, {"label-info", QJsonArray{}},  {"media", QJsonArray{medium}}};
     return QJsonDocument(QJsonObject{{"releases", QJsonArray{release}}}).toJson();
 }
 
@@ -106,7 +103,8 @@ protected:
         ASSERT_FALSE(discId.isEmpty());
         QHash<QString, nettest::Answer> files;
         if (c.server == Server::KnowsTheDisc) {
-            files.insert(QStringLiteral("/ws/2/discid/") + discId, nettest::Answer{200, releaseAnswer(discId), 0, false});
+            files.insert(QStringLiteral("/ws/2/discid/") + discId,
+                         nettest::Answer{200, releaseAnswer(discId), 0, false});
             files.insert(QStringLiteral("/release/") + kReleaseId + QStringLiteral("/front-500"),
                          nettest::Answer{200, kCover, 0, false});
         } else {
@@ -178,7 +176,8 @@ TEST_P(LookupTest, TheFilesCarryWhatTheLookupFoundOrTheDiscsOwnTexts)
     waitUntil([] { return false; }, 300);
     ASSERT_TRUE(program().click(face::ripButton));
     const QString completed = QStringLiteral("\"Ripping Completed\"");
-    const QSet<QString> expected{QStringLiteral("\"Tamberlyn\""), QStringLiteral("\"Ripping In Progress...\""), completed};
+    const QSet<QString> expected{QStringLiteral("\"Tamberlyn\""), QStringLiteral("\"Ripping In Progress...\""),
+                                 completed};
     QSet<QString> seen;
     waitUntil(
         [&] {

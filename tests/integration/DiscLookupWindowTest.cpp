@@ -3,6 +3,7 @@
 // taken out during a lookup, and lookups switched off.
 #include "net/LocalHttpServer.h"
 #include "rip/RipFixture.h"
+#include "support/DeadServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,8 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* variable : {"TAMBERLYN_MUSICBRAINZ_URL", "TAMBERLYN_GNUDB_URL", "TAMBERLYN_COVERART_URL"})
-            qputenv(variable, "http://127.0.0.1:9");
+        testing_support::pointServicesAtDeadAddresses();
         RipFixture::TearDown();
     }
     // The four-track disc the lookup fixtures describe (its MusicBrainz disc ID is kDiscId).

@@ -7,6 +7,7 @@
 #include "Fixtures.h"
 #include "LocalHttpServer.h"
 #include "platform/net/NetworkService.h"
+#include "support/DeadServices.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,10 +66,8 @@ protected:
     }
     void TearDown() override
     {
-        // Back to the dead port every test program starts with.
-        for (const char* variable :
-             {lookup::kMusicBrainzAddressVariable, lookup::kGnudbAddressVariable, lookup::kCoverArtAddressVariable})
-            qputenv(variable, "http://127.0.0.1:9");
+        // Back to the dead addresses every test program starts with.
+        testing_support::pointServicesAtDeadAddresses();
     }
 
     std::unique_ptr<NetworkService> makeNetwork(int timeoutMs)

@@ -1,6 +1,8 @@
 // Test main: every test program runs inside one QApplication, offscreen unless the environment
 // names another platform, with a private runtime folder. Test programs without windows
 // (TAMBERLYN_TEST_WITHOUT_WINDOWS) run inside a QCoreApplication and link no widgets.
+#include "support/DeadServices.h"
+
 #ifdef TAMBERLYN_TEST_WITHOUT_WINDOWS
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -30,12 +32,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", cacheFolder.path().toLocal8Bit());
     qputenv("QML_DISABLE_DISK_CACHE", "1");
     // No test asks the internet: unless a test serves the AccurateRip database, MusicBrainz, gnudb or
-    // the Cover Art Archive itself, the program asks a port of this machine where nothing listens
-    // (the connection is refused at once).
-    qputenv("TAMBERLYN_ACCURATERIP_URL", "http://127.0.0.1:9");
-    qputenv("TAMBERLYN_MUSICBRAINZ_URL", "http://127.0.0.1:9");
-    qputenv("TAMBERLYN_GNUDB_URL", "http://127.0.0.1:9");
-    qputenv("TAMBERLYN_COVERART_URL", "http://127.0.0.1:9");
+    // the Cover Art Archive itself, the program asks addresses of this machine where nothing listens.
+    testing_support::pointServicesAtDeadAddresses();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
