@@ -145,15 +145,4 @@ QString DiscTexts::trackArtist(int track) const
     return artist();
 }
 
-bool DiscTexts::hasEdits() const
-{
-    const DiscTextLayer& edits = current_.edits;
-    if (!edits.artist.isEmpty() || !edits.album.isEmpty())
-        return true;
-    for (const QString& text : edits.trackTitles)
-        if (!text.isEmpty())
-            return true;
-    return false;
-}
-
 } // namespace cd

@@ -60,7 +60,6 @@ public:
     QString album() const;
     QString trackTitle(int track) const; // `track` 0-based; empty when no source has one
     QString trackArtist(int track) const; // the track's own artist, or the disc's
-    bool hasEdits() const;
 
 private:
     struct Remembered {

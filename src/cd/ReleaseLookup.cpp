@@ -51,17 +51,14 @@ void ReleaseLookup::start(bool askAgain)
 {
     const std::optional<accuraterip::DiscIds> ids = accuraterip::discIdsFor(*toc_, accuraterip::tocSourceOf(*toc_));
     const std::optional<lookup::DiscToc> toc = lookup::discTocFor(*toc_, key_, ids ? ids->cddb : 0);
-    if (!toc) {
-        lastOutcome_ = QStringLiteral("the disc's table of contents cannot be looked up");
-        return;
-    }
+    if (!toc)
+        return; // no table of contents the services could take: the disc's own texts stay
     lookups_.start(
         *toc, [this, key = key_, askAgain](const lookup::LookupResult& result) { answered(result, key, askAgain); });
 }
 
 void ReleaseLookup::answered(const lookup::LookupResult& result, const QString& key, bool askAgain)
 {
-    lastOutcome_ = result.what;
     if (!toc_ || key != key_ || result.releases.empty())
         return; // another disc, or nothing known: the disc's own texts stay
     DiscTexts& texts = list_.texts();

@@ -44,8 +44,6 @@ public:
 
     // The chooser while it is open (for tests); null otherwise.
     ReleaseChooser* chooser() const { return chooser_; }
-    // Text for people: where the last lookup's releases came from, or why there were none.
-    const QString& lastOutcome() const { return lastOutcome_; }
 
 private:
     void start(bool askAgain);
@@ -60,7 +58,6 @@ private:
     QString key_;
     std::uint64_t generation_ = 0; // a start queued for an older disc is not run
     QPointer<ReleaseChooser> chooser_;
-    QString lastOutcome_;
 };
 
 } // namespace cd
