@@ -13,6 +13,8 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamberlyn"));
+    // The name of the installed desktop entry (and of the AppStream component), without ".desktop".
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamberlyn"));
 
     // Another copy runs: end at once, silently.
     const platform::SingleInstance instance;

@@ -5,7 +5,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/movie/MovieControl.h"
 #include "platform/registry/Registry.h"
-#include "platform/shell/DesktopShell.h"
 #include "platform/window/WindowDrag.h"
 #include "settings/modSettings.h"
 
@@ -105,18 +104,11 @@ void rip(frmMain& w)
     w.openRippingWindow();
 }
 
-// Help.chm with the desktop's viewer; where the desktop has none (few Linux desktops do) or it
-// cannot be opened, the same pages as HTML in the web browser. The desktop is asked without
-// waiting: the help opens when it has answered, and the window goes on meanwhile.
+// The help pages in the program's own help window (Help.chm stays beside the program for readers of
+// compiled help).
 void help(frmMain& w)
 {
-    const QString folder = w.programFolder();
-    const QString chm = folder + QStringLiteral("/Help.chm");
-    platform::askViewerFor(chm, [folder, chm](bool hasViewer) {
-        if (hasViewer && platform::openDocument(chm))
-            return;
-        platform::openDocument(folder + QStringLiteral("/Help/index.html"));
-    });
+    w.showHelp();
 }
 
 // Saves the settings and says whether every value was stored.

@@ -12,6 +12,7 @@
 #include "cd/ReleaseLookup.h"
 #include "cd/StatusPoll.h"
 #include "cd/TrackList.h"
+#include "help/HelpWindow.h"
 #include "lookup/DiscLookup.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/net/NetworkService.h"
@@ -30,6 +31,7 @@
 #include "views/GeneralOptionsPanel.h"
 #include "views/TrackPanel.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +74,11 @@ public:
     void LayoutMainWindow();
     void StartHook();
     void StopHook();
+
+    // --- Help (help/) ---------------------------------------------------------------------------
+    // Brings the one help window to the front, making it on first use; a box when the pages are missing.
+    void showHelp() { help::showHelp(helpWindow_, help::pagesFolder(programFolder_), this); }
+    help::HelpWindow* helpWindow() const { return helpWindow_; }
 
     // --- CD drive and disc (cd/) ----------------------------------------------------------------
     cd::CdDrivePanel cdDrivePanel;
@@ -180,6 +187,8 @@ private:
     // What is known of the disc in the drive: MusicBrainz and gnudb, asked through the same service.
     std::unique_ptr<lookup::DiscLookup> discLookup_;
     std::unique_ptr<cd::ReleaseLookup> releaseLookup_;
+    // Owned by this window as its child; nullptr until the help is first asked for.
+    QPointer<help::HelpWindow> helpWindow_;
     modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
 
     QString programFolder_;

@@ -232,31 +232,7 @@ TEST_F(MovieCommandsTest, DoorToggleOpensThenClosesAndRebuildsTheListEachTime)
 
 // --- Help, apply, close --------------------------------------------------------------------------
 
-TEST_F(MovieCommandsTest, HelpOpensTheHelpFileOfTheProgramFolder)
-{
-    send("IDC_FS_Help");
-    QCoreApplication::processEvents(); // the desktop's answer
-    EXPECT_EQ(shell.opened, QStringList{programFolder.filePath(QStringLiteral("Help.chm"))});
-}
-
-// Without a program for .chm files, or when opening it fails, the same pages open as HTML.
-TEST_F(MovieCommandsTest, HelpFallsBackToTheHtmlPagesWithoutAChmViewer)
-{
-    const QString chm = programFolder.filePath(QStringLiteral("Help.chm"));
-    const QString html = programFolder.filePath(QStringLiteral("Help/index.html"));
-    shell.viewerSuffixes = {QStringLiteral("html")};
-    send("IDC_FS_Help");
-    QCoreApplication::processEvents(); // the desktop's answer
-    EXPECT_EQ(shell.opened, QStringList{html});
-
-    shell.opened.clear();
-    shell.viewerSuffixes = {QStringLiteral("chm"), QStringLiteral("html")};
-    shell.accepts = false;
-    send("IDC_FS_Help");
-    QCoreApplication::processEvents(); // the desktop's answer
-    EXPECT_EQ(shell.opened, (QStringList{chm, html}));
-    EXPECT_TRUE(boxes.shown.empty());
-}
+// The help command opens the help window: tests/help/HelpWindowTest.cpp.
 
 TEST_F(MovieCommandsTest, ApplyConfirmsWithTheDoneBox)
 {

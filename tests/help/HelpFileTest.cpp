@@ -2,7 +2,9 @@
 // picture and style sheet of the help sources byte for byte, with its table of contents, index,
 // start page and title wired up.
 
+#include "accuraterip/Verdict.h"
 #include "help/ChmDirectory.h"
+#include "rip/RipLog.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,73 @@ TEST(HtmlHelp, HoldsEveryPageAndEveryLinkResolves)
         if (page != QLatin1String("index.html")) {
             EXPECT_TRUE(linkedFromIndex.contains(page)) << page.toStdString();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A page's words as a reader sees them: no markup, entities resolved, every run of blanks one space.
+QString readableText(const QString& page)
+{
+    QString text = QString::fromUtf8(readAll(QDir(kSourceDir).filePath(page)));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    text.remove(tag);
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+        .replace(QStringLiteral("&hellip;"), QStringLiteral("..."));
+    return text.replace(blanks, QStringLiteral(" "));
+}
+
+QString accurateLineWithN()
+{
+    QString line = accuraterip::verdictLine({accuraterip::TrackVerdict::Kind::Accurate, 7, {}});
+    return line.replace(QLatin1Char('7'), QLatin1Char('N'));
+}
+
+// The topics a new user asks about: each has its page, in the project's file list, the contents and
+// the index, and the page uses the program's own words (the texts of the rip log, the panels).
+TEST(HelpTopics, EachTopicHasItsPageInTheContentsAndIndexInTheProgramsOwnWords)
+{
+    using Kind = accuraterip::TrackVerdict::Kind;
+    const struct {
+        const char* page;
+        QStringList words;
+    } topics[] = {
+        {"flac.html",
+         {"FLAC (lossless)", "FLAC Compression Level", "0 (fastest)", "5 (default)", "8 (smallest)", "TRACK1.flac",
+          "flac -t"}},
+        {"rip-log.html",
+         {QString::fromLatin1(rip::RipLog::kFileName), "output folder",
+          "Read offset correction:", accuraterip::summaryLine(9, 10)}},
+        {"accuraterip.html",
+         {accurateLineWithN(), accuraterip::verdictLine({Kind::NotAccurate, 0, {}}),
+          accuraterip::verdictLine({Kind::NotInDatabase, 0, {}}), "AccurateRip: not checked (",
+          accuraterip::summaryLine(9, 10), "Use my own read offset correction for this drive (samples):", "Test & copy",
+          "Test CRC XXXXXXXX, copy CRC XXXXXXXX", "suspicious", "Online lookups"}},
+        {"lookups.html",
+         {"MusicBrainz", "gnudb", "Cover Art Archive", "Choose a release", "Look up the disc online again", "Ctrl+L",
+          "F2", "Online lookups", accuraterip::verdictLine({Kind::NotChecked, 0, QStringLiteral("lookups off")})}},
+        {"virtual-drives.html",
+         {"Virtual Drives", "~/.local/share/Tamberlyn/Virtual Drives/", ".cue", ".toc", "NAME.drive.json",
+          "read_offset", "SIMULATED DRIVE"}},
+    };
+    const QString project = QString::fromUtf8(readAll(QDir(kSourceDir).filePath(QStringLiteral("Tamberlyn.hhp"))));
+    const QString contents = QString::fromUtf8(readAll(QDir(kSourceDir).filePath(QStringLiteral("toc.hhc"))));
+    const QString index = QString::fromUtf8(readAll(QDir(kSourceDir).filePath(QStringLiteral("index.hhk"))));
+    ASSERT_FALSE(project.isEmpty());
+    for (const auto& topic : topics) {
+        const QString page = QString::fromLatin1(topic.page);
+        SCOPED_TRACE(topic.page);
+        EXPECT_TRUE(project.contains(QLatin1Char('\n') + page + QLatin1Char('\n')));
+        const QString local = QStringLiteral("<param name=\"Local\" value=\"") + page + QLatin1Char('"');
+        EXPECT_TRUE(contents.contains(local)) << "not in the contents";
+        EXPECT_TRUE(index.contains(local)) << "not in the index";
+        const QString text = readableText(page);
+        ASSERT_FALSE(text.isEmpty());
+        for (const QString& words : topic.words)
+            EXPECT_TRUE(text.contains(words)) << words.toStdString();
     }
 }
 
