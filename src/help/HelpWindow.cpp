@@ -12,9 +12,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace help {
 namespace {
@@ -33,6 +35,20 @@ QSize fittingSize(const QWidget* owner)
         size = size.boundedTo(free);
     }
     return size;
+}
+
+// Over the middle of `owner` (the middle of the screen without one), inside the screen's free area.
+void placeOver(QWidget* window, const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : free.center());
+    frame.moveLeft(std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - frame.height())));
+    window->move(frame.topLeft());
 }
 
 QToolButton* navigationButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& text, const QString& tip,
@@ -82,6 +98,7 @@ HelpWindow::HelpWindow(const QString& pagesFolder, QWidget* owner)
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(true);
     browser_->setFrameShape(QFrame::NoFrame);
+    browser_->document()->setDocumentMargin(14);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
@@ -150,6 +167,7 @@ HelpWindow* showHelp(QPointer<HelpWindow>& window, const QString& pagesFolder, Q
             return nullptr;
         }
         window = new HelpWindow(pagesFolder, owner);
+        placeOver(window, owner);
     }
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
