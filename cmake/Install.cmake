@@ -69,12 +69,12 @@ set(CPACK_PACKAGE_VENDOR "Tamberlyn developers")
 set(CPACK_PACKAGE_CONTACT "Tamberlyn developers <tamberlyn@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio CD player and ripper")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Tamberlyn plays audio CDs and rips their tracks into FLAC (lossless), MP3, Ogg
-Vorbis, WMA or WAV files. It shows the disc's tracks with their durations and their
-titles, artist and album from MusicBrainz, gnudb or CD-TEXT, reads securely and checks
-each rip against the AccurateRip database, and writes a rip log. Discs are read from
-real drives or from disc images in virtual drives; a short demo disc and help pages
-are included.")
+Tamberlyn plays audio CDs and rips their tracks into FLAC (lossless), MP3,
+Ogg Vorbis, WMA or WAV files. It shows the disc's tracks with their durations
+and their titles, artist and album from MusicBrainz, gnudb or CD-TEXT, reads
+securely and checks each rip against the AccurateRip database, and writes a
+rip log. Discs are read from real drives or from disc images in virtual
+drives; a short demo disc and help pages are included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
