@@ -11,6 +11,14 @@ endif()
 target_compile_definitions(tamberlyn_options INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 
+# Line tables only (-g1): enough for the sanitizers' stack traces and a backtrace, and about a
+# quarter less compile time than full debug information. CI builds use it (scripts/build sets it
+# when CI=true); local builds keep full debug information for the debugger.
+option(TAMBERLYN_LINE_TABLES_ONLY "Debug information as line tables only (-g1)" OFF)
+if(TAMBERLYN_LINE_TABLES_ONLY)
+  target_compile_options(tamberlyn_options INTERFACE -g1)
+endif()
+
 if(TAMBERLYN_SANITIZE AND TAMBERLYN_TSAN)
   message(FATAL_ERROR "TAMBERLYN_SANITIZE and TAMBERLYN_TSAN cannot be combined")
 endif()
