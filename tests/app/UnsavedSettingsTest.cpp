@@ -1,9 +1,15 @@
 // Settings changed in the panels and not saved, when the face asks for the stored settings again
 // ("IDC_FS_ShowExtract", "IDC_FS_Settings"): one question, and each answer's outcome on the real
 // panels; no question when the panels hold what the store holds; a failed save loses nothing.
+#include "platform/dialogs/QtMessageBoxes.h"
 #include "platform/movie/MovieControl.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gmock/gmock.h>
 
@@ -188,6 +194,39 @@ TEST_F(UnsavedSettingsTest, AFailedSaveIsReportedAndTheChangesStay)
     EXPECT_TRUE(changesKept());
     EXPECT_FALSE(trackPanelShown());
     EXPECT_THAT(registry.hiveText().toStdString(), Not(HasSubstr("/music/chosen")));
+}
+
+// The desktop's own box: the three buttons, each answering as it says; Escape means Cancel.
+TEST_F(UnsavedSettingsTest, TheDesktopBoxAnswersYesNoOrCancel)
+{
+    ASSERT_TRUE(startWindow());
+    platform::QtMessageBoxes desktopBoxes;
+    desktopBoxes.setOwner(window.get());
+    platform::MessageBoxes* previous = platform::installMessageBoxes(&desktopBoxes);
+    const auto click = [](QMessageBox::StandardButton which) {
+        return [which](QMessageBox* box) { box->button(which)->click(); };
+    };
+    const std::vector<std::pair<std::function<void(QMessageBox*)>, platform::MessageAnswer>> presses = {
+        {click(QMessageBox::Yes), platform::MessageAnswer::Yes},
+        {click(QMessageBox::No), platform::MessageAnswer::No},
+        {click(QMessageBox::Cancel), platform::MessageAnswer::Cancel},
+        {[](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, platform::MessageAnswer::Cancel},
+    };
+    for (const auto& [press, expected] : presses) {
+        int buttons = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&, act = press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && buttons == 0) {
+                buttons = int(box->buttons().size());
+                act(box);
+            }
+        });
+        poll.start(10);
+        EXPECT_EQ(platform::showMessageBox(kQuestion), expected);
+        EXPECT_EQ(buttons, 3);
+    }
+    platform::installMessageBoxes(previous);
 }
 
 } // namespace
