@@ -111,6 +111,13 @@ void help(frmMain& w)
     w.showHelp();
 }
 
+void reportSaveFailure()
+{
+    platform::showMessageBox(
+        {QStringLiteral("Settings could not be saved.\r\n") + winreg::hivePath(winreg::HKEY_LOCAL_MACHINE),
+         QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+}
+
 // Saves the settings and says whether every value was stored.
 void apply(frmMain& w)
 {
@@ -118,17 +125,42 @@ void apply(frmMain& w)
         platform::showMessageBox({QStringLiteral("Settings have been saved."), QStringLiteral("Done"),
                                   platform::MessageIcon::Information, platform::MessageButtons::Ok});
     } else {
-        platform::showMessageBox(
-            {QStringLiteral("Settings could not be saved.\r\n") + winreg::hivePath(winreg::HKEY_LOCAL_MACHINE),
-             QStringLiteral("Error"), platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+        reportSaveFailure();
     }
     w.repaint();
 }
 
+// Before the stored settings are loaded over the panels: changes the user has not saved are saved
+// (Yes), discarded by the load (No) or kept (Cancel). False when the command must not go on: the
+// user cancelled, or the save failed (reported), so that the load loses nothing.
+bool settleUnsavedSettings(frmMain& w)
+{
+    if (!w.settingsChanged())
+        return true;
+    switch (platform::showMessageBox({QStringLiteral("Save the changed settings?"), platform::kApplicationTitle,
+                                      platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel})) {
+    case platform::MessageAnswer::Yes:
+        if (w.SaveSettings())
+            return true;
+        reportSaveFailure();
+        return false;
+    case platform::MessageAnswer::No: return true;
+    default: return false;
+    }
+}
+
 void showTrackPanel(frmMain& w)
 {
+    if (!settleUnsavedSettings(w))
+        return;
     showPanel(w.trackPanel.frMain);
     w.LoadSettings();
+}
+
+void reloadSettings(frmMain& w)
+{
+    if (settleUnsavedSettings(w))
+        w.LoadSettings();
 }
 
 struct Entry {
@@ -160,7 +192,7 @@ const std::array<Entry, 25> kCommands{{
     {"IDC_FS_Next", next},
     {"IDC_FS_Previous", previous},
     {"IDC_FS_OpenFiles", toggleDoor},
-    {"IDC_FS_Settings", [](frmMain& w) { w.LoadSettings(); }},
+    {"IDC_FS_Settings", reloadSettings},
     {"IDC_FS_Apply", apply},
 }};
 

@@ -3,6 +3,7 @@
 #include "platform/audio/modBass.h"
 #include "platform/movie/MovieControl.h"
 #include "platform/skin/SkinEngine.h"
+#include "rip/EncoderCheck.h"
 #include "rip/WindowDisabled.h"
 #include "settings/ReadOffsets.h"
 
@@ -95,6 +96,9 @@ rip::TrackResult frmMain::extractFileAs(rip::RipFormat format, int track, int wm
 
 void frmMain::openRippingWindow()
 {
+    // A missing encoder is named before the window makes its folder and before any track is read.
+    if (!rip::encoderInstalled(takeRipPlan()))
+        return;
     frmRipp window(ripWindowParts());
     window.exec();
 }

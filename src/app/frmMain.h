@@ -132,8 +132,21 @@ public:
     void optExtractMode_Click(int index) { settingsControls_->optExtractMode_Click(index); }
     void cmdBrowseFolder_Click() { settingsControls_->cmdBrowseFolder_Click(); }
     // The settings store (modSettings) on this window's controls.
-    bool SaveSettings() { return modSettings::SaveSettings(settingsStore_); }
-    void LoadSettings() { modSettings::LoadSettings(settingsStore_); }
+    bool SaveSettings()
+    {
+        const bool saved = modSettings::SaveSettings(settingsStore_);
+        if (saved)
+            storedSettings_ = modSettings::PanelSettings(settingsStore_);
+        return saved;
+    }
+    void LoadSettings()
+    {
+        modSettings::LoadSettings(settingsStore_);
+        storedSettings_ = modSettings::PanelSettings(settingsStore_);
+    }
+    // True when the settings panels hold values that a load would replace: values other than the
+    // panels showed after the last load or successful save.
+    bool settingsChanged() const { return modSettings::PanelSettings(settingsStore_) != storedSettings_; }
     void RestoreFileFormat() { modSettings::RestoreFileFormat(settingsStore_); }
 
     // --- Ripping (rip/) -------------------------------------------------------------------------
@@ -190,6 +203,8 @@ private:
     // Owned by this window as its child; nullptr until the help is first asked for.
     QPointer<help::HelpWindow> helpWindow_;
     modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
+    // The settings as the panels showed them after the last load or successful save: the store's.
+    modSettings::SettingTexts storedSettings_;
 
     QString programFolder_;
     platform::Twips twips_;

@@ -19,6 +19,7 @@ public:
     }
     // Collects a value for store().
     void save(const QString& name, const QString& value) { pending_.append({name, value}); }
+    const QList<QPair<QString, QString>>& collected() const { return pending_; }
     // Writes the collected values in one replacement of the hive: all of them or none. Values that
     // did not change cost nothing, and when none changed nothing is written. True when all are stored.
     bool store()
@@ -109,9 +110,12 @@ void LoadOwnReadOffset(const Controls& controls)
     general.chkOwnReadOffset->setEnabled(!drive.isEmpty());
 }
 
-bool SaveSettings(const Controls& controls)
+namespace {
+
+// Collects every stored value as the panels show it, in the store's order: what SaveSettings
+// writes, and what PanelSettings compares.
+void collectSettings(const Controls& controls, SettingsKey& key)
 {
-    SettingsKey key;
     settings::FormatPanel& format = controls.format;
     key.save(QStringLiteral("Extract Path"), controls.general.txtExtractPath->text());
     for (int index = 0; index < settings::kFormatCount; ++index) {
@@ -139,7 +143,22 @@ bool SaveSettings(const Controls& controls)
         key.save(settings::userReadOffsetName(drive), QString::number(general.spnReadOffset->value()));
     else if (!drive.isEmpty() && settings::storedReadOffsets(drive).user)
         key.save(settings::userReadOffsetName(drive), QString()); // no longer the user's own
+}
+
+} // namespace
+
+bool SaveSettings(const Controls& controls)
+{
+    SettingsKey key;
+    collectSettings(controls, key);
     return key.store();
+}
+
+SettingTexts PanelSettings(const Controls& controls)
+{
+    SettingsKey key;
+    collectSettings(controls, key);
+    return key.collected();
 }
 
 void LoadSettings(const Controls& controls)

@@ -7,6 +7,9 @@
 #include "views/FormatPanel.h"
 #include "views/GeneralOptionsPanel.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <functional>
 
 namespace modSettings {
@@ -25,6 +28,11 @@ struct Controls {
 // the controls in one replacement of the hive file (all or none; nothing is written when no value
 // changed); true when every value is stored.
 bool SaveSettings(const Controls& controls);
+// Every stored value as the panels show it now: (name, text) in the order SaveSettings writes them.
+// Equal lists mean equal settings: compare the lists taken before and after a change, or after a
+// load and now, to learn whether the panels hold anything the store does not.
+using SettingTexts = QList<QPair<QString, QString>>;
+SettingTexts PanelSettings(const Controls& controls);
 // Reads all of them into the controls. A value the control cannot take leaves it as it was, except
 // the FLAC level, which then shows the default level 5.
 void LoadSettings(const Controls& controls);

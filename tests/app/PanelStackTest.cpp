@@ -189,6 +189,8 @@ TEST_F(RealFaceFixture, MessageBoxesWearTheSkin)
          platform::MessageIcon::Information, platform::MessageButtons::Ok},
         {QStringLiteral("Are you sure that you want to cancel the ripping process?"), QStringLiteral("Are you sure?"),
          platform::MessageIcon::Question, platform::MessageButtons::YesNo},
+        {QStringLiteral("Save the changed settings?"), QStringLiteral("Tamberlyn"), platform::MessageIcon::Question,
+         platform::MessageButtons::YesNoCancel},
         {QStringLiteral("Unable to Create CD Stream!\r\n\r\nError Code : 12"), QStringLiteral("Error"),
          platform::MessageIcon::Critical, platform::MessageButtons::Ok},
         {QStringLiteral("Error in routine : x"), QStringLiteral("Tamberlyn"), platform::MessageIcon::None,

@@ -299,6 +299,39 @@ TEST_F(CommandLineEncoderTest, AnEncoderThatFailsLeavesItsCodeForTheNextErrorQue
     EXPECT_EQ(library_->errorGetCode(), kErrOk);
 }
 
+// The question asked before a rip reads anything: found exactly where encodeStart would start it
+// from (the program folder, then the PATH), and a program that is nowhere fails both alike.
+TEST_F(CommandLineEncoderTest, FindProgramAnswersAsTheStartWouldFindIt)
+{
+    QTemporaryDir pathFolder;
+    ASSERT_TRUE(pathFolder.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", pathFolder.path().toLocal8Bit());
+
+    EXPECT_FALSE(library_->encodeFindProgram("lame.exe"));
+    EXPECT_EQ(library_->errorGetCode(), kErrFileOpen);
+    const HSTREAM stream = library_->cdStreamCreate(0, 0, kStreamDecodeAutoFree);
+    EXPECT_EQ(library_->encodeStart(stream, {"lame.exe -", "lame.exe", {"-"}}, 0), 0u);
+    EXPECT_EQ(library_->errorGetCode(), kErrFileOpen);
+    library_->streamFree(stream);
+
+    // On the PATH without ".exe", or in the program folder with it.
+    const std::string onPath = pathFolder.filePath(QStringLiteral("lame")).toStdString();
+    std::ofstream(onPath) << "#!/bin/sh\ncat > /dev/null\n";
+    EXPECT_FALSE(library_->encodeFindProgram("lame.exe")); // not executable
+    ::chmod(onPath.c_str(), 0755);
+    EXPECT_TRUE(library_->encodeFindProgram("lame.exe"));
+    EXPECT_EQ(library_->errorGetCode(), kErrOk);
+    EXPECT_FALSE(library_->encodeFindProgram("oggenc.exe"));
+    writeScript("oggenc.exe", "cat > /dev/null\n");
+    EXPECT_TRUE(library_->encodeFindProgram("oggenc.exe"));
+
+    EXPECT_FALSE(library_->encodeFindProgram(""));
+    EXPECT_EQ(library_->errorGetCode(), kErrIllegalParam);
+    EXPECT_FALSE(library_->encodeFindProgram(nullptr));
+    qputenv("PATH", savedPath);
+}
+
 TEST_F(CommandLineEncoderTest, ProgramFolderComesBeforeThePath)
 {
     writeScript("lame.exe", "cat > /dev/null\ntouch \"$(dirname \"$0\")/local-lame-ran\"\n");

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -425,6 +426,29 @@ TEST_P(AudioLibraryContract, ADriveReportsItsVendorAndModel)
     EXPECT_EQ(identity.model, "SIMULATED DRIVE");
     EXPECT_EQ(library().cdGetDriveIdentity(kTextDisc, &identity), 0) << "a plain image reports nothing";
     EXPECT_EQ(library().errorGetCode(), kErrNotAvailable);
+}
+
+// The question a rip asks before it reads anything, answered as the start of the encoder would be.
+TEST_P(AudioLibraryContract, AnEncoderProgramIsFoundOrFailsAsItsStartWould)
+{
+    if (fake_) {
+        fake_->missingPrograms = {"nosuchencoder.exe"};
+    } else {
+        const std::string script = folder_.filePath(QStringLiteral("present.exe")).toStdString();
+        std::ofstream(script) << "#!/bin/sh\ncat > /dev/null\n";
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(library().encodeFindProgram("present.exe"), 1);
+    EXPECT_EQ(library().errorGetCode(), kErrOk);
+    EXPECT_EQ(library().encodeFindProgram("nosuchencoder.exe"), 0);
+    EXPECT_EQ(library().errorGetCode(), kErrFileOpen);
+    const HSTREAM stream = library().cdStreamCreate(kTextDisc, 0, kStreamDecodeAutoFree);
+    ASSERT_NE(stream, 0u);
+    EXPECT_EQ(library().encodeStart(stream, {"nosuchencoder.exe -", "nosuchencoder.exe", {"-"}}, 0), 0u);
+    EXPECT_EQ(library().errorGetCode(), kErrFileOpen);
+    library().streamFree(stream);
+    EXPECT_EQ(library().encodeFindProgram(""), 0);
+    EXPECT_EQ(library().errorGetCode(), kErrIllegalParam);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, AudioLibraryContract, ::testing::Values(Library::System, Library::Double),

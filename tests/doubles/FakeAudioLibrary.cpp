@@ -635,6 +635,10 @@ HENCODE FakeAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& comm
     lastEncoderArguments = command.arguments;
     if (encodeStartFailure)
         return HENCODE(fail(encodeStartFailure));
+    const std::string program =
+        command.program.empty() ? command.commandLine.substr(0, command.commandLine.find(' ')) : command.program;
+    if (missingPrograms.count(program))
+        return HENCODE(fail(kErrFileOpen));
     FakeChannel* c = liveChannel(handle);
     if (!c)
         return HENCODE(fail(kErrHandle));
@@ -644,6 +648,14 @@ HENCODE FakeAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& comm
     c->encodedFrom = c->position;
     c->encodedBytes = 0;
     return HENCODE(succeed(int(handle)));
+}
+
+BOOL FakeAudioLibrary::encodeFindProgram(const char* program)
+{
+    record("BASS_Encode_FindProgram", program ? program : "");
+    if (!program || !*program)
+        return fail(kErrIllegalParam);
+    return missingPrograms.count(program) ? fail(kErrFileOpen) : succeed(1);
 }
 
 BOOL FakeAudioLibrary::encodeStop(HSTREAM handle)

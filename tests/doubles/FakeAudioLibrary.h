@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,10 @@ public:
                                       96000,  64000,  48000,  32000}; // empty = no WMA encoder
     bool initialized = false;
     int encodeStartFailure = 0; // nonzero: the command-line encoder cannot be started
+    // Command-line encoders this machine lacks, named as EncoderCommand::program names them
+    // ("lame.exe"): encodeFindProgram answers 0 for them and encodeStart fails to start them, both
+    // with kErrFileOpen, as the real library does for a program that is nowhere.
+    std::set<std::string> missingPrograms;
     int encodeStopFailure = 0; // nonzero: the encoder exits with an error
     // What a command-line encoder that ends well leaves at its output (the last argument), as the
     // real encoders write their file: by default (kFedAudio) a WAVE file of the PCM it was sent, so
@@ -179,6 +184,7 @@ public:
     int wmaEncodeGetFileError() override { return wmaFileError_; }
     bass::HENCODE encodeStart(bass::HSTREAM handle, const bass::EncoderCommand& command, bass::DWORD flags) override;
     bass::BOOL encodeStop(bass::HSTREAM handle) override;
+    bass::BOOL encodeFindProgram(const char* program) override;
     bass::BOOL cdGetToc(bass::DWORD drive, bass::CdToc* toc) override;
     bass::BOOL channelGetReadReport(bass::HSTREAM handle, bass::ReadReport* report) override;
     bass::BOOL cdSetReadOffset(bass::DWORD drive, int samples) override;

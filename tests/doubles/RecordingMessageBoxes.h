@@ -1,7 +1,7 @@
 #pragma once
-// Message boxes for tests: each box is recorded and answered with the next scripted answer
-// (OK, or Yes for a Yes/No box, when nothing was scripted). A hook may run while a box is "open",
-// as the user-interface thread would pump events under a real modal box.
+// Message boxes for tests: each box is recorded and answered with the next scripted answer (OK,
+// Yes for a Yes/No box, or No for a Yes/No/Cancel box, when nothing was scripted). A hook may run while a box is
+// "open", as the user-interface thread would pump events under a real modal box.
 
 #include "platform/Replaceable.h"
 #include "platform/dialogs/MessageBox.h"
@@ -34,8 +34,12 @@ public:
             answers.pop_front();
             return answer;
         }
-        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
-                                                                  : platform::MessageAnswer::Ok;
+        switch (request.buttons) {
+        case platform::MessageButtons::YesNo: return platform::MessageAnswer::Yes;
+        case platform::MessageButtons::YesNoCancel: return platform::MessageAnswer::No;
+        case platform::MessageButtons::Ok: break;
+        }
+        return platform::MessageAnswer::Ok;
     }
 
 private:

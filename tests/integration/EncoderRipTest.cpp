@@ -341,3 +341,39 @@ TEST_P(FullDiskTest, FailedTracksLeaveNoFiles)
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, ::testing::Values(kMp3, kOgg), formatName);
 
 } // namespace
+
+// --- A missing encoder ------------------------------------------------------------------------
+
+// The real lookup, with lame neither in the program folder nor on the PATH: the rip command names
+// it, and no track is read, no folder made. With lame back on the PATH the same command rips.
+TEST_F(EncoderRipTest, AMissingEncoderIsNamedBeforeAnythingIsRead)
+{
+    open();
+    const QString folder = output.filePath(QStringLiteral("Ripped"));
+    window->generalOptions.txtExtractPath->setText(folder);
+    selectFormat(settings::kFormatMp3);
+    checkRow(0);
+    checkRow(1);
+    window->tmrPlaybackPosition->stop();
+    boxes.shown.clear();
+    QTemporaryDir emptyPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_ExtractBtn"), QString());
+    qputenv("PATH", savedPath);
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0],
+              (platform::MessageBoxRequest{
+                  QStringLiteral("The MP3 encoder \"lame\" was not found.\r\nInstall the Debian package \"lame\" and "
+                                 "rip again."),
+                  QStringLiteral("Encoder missing"), platform::MessageIcon::Critical, platform::MessageButtons::Ok}));
+    EXPECT_EQ(window->PlaybackChannel, 0u) << "a track was opened";
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(windowFolder.filePath(QStringLiteral("Errors.log"))));
+
+    boxes.shown.clear();
+    window->Flash_FSCommand(QStringLiteral("IDC_FS_ExtractBtn"), QString());
+    EXPECT_EQ(completion(), ripped(2, folder));
+    EXPECT_EQ(audioFiles(folder), (QStringList{QStringLiteral("TRACK1.mp3"), QStringLiteral("TRACK2.mp3")}));
+}

@@ -110,6 +110,10 @@ public:
     // Closes the encoder's input and waits for it to finish its file. Nonzero on success; fails
     // (and sets an error code) when the encoder exited with an error.
     virtual BOOL encodeStop(HSTREAM handle) = 0;
+    // Whether encodeStart would find the encoder `program` (as EncoderCommand::program names it,
+    // "lame.exe"), looked for as encodeStart looks for it. Nonzero when found; 0 with kErrFileOpen
+    // when it is nowhere, kErrIllegalParam for a null or empty name. Starts nothing.
+    virtual BOOL encodeFindProgram(const char* program) = 0;
 
     // --- What this program adds to the family's operations ----------------------------------------
     // The routine channelGetData runs while it waits for the drive, so that the caller's windows

@@ -54,6 +54,7 @@ public:
 
     HENCODE encodeStart(HSTREAM, const EncoderCommand&, DWORD) override { return fail(kErrHandle); }
     BOOL encodeStop(HSTREAM) override { return fail(kErrHandle); }
+    BOOL encodeFindProgram(const char*) override { return fail(kErrFileOpen); }
     WaitHook setWaitHook(WaitHook hook) override { return std::exchange(waitHook_, std::move(hook)); }
     void setDeviceLostHandler(DeviceLostHandler) override { }
     BOOL cdGetToc(DWORD, CdToc*) override { return fail(kErrDevice); }

@@ -199,6 +199,11 @@ HENCODE BASS_Encode_Start(HSTREAM handle, const EncoderCommand& command, DWORD f
     return currentAudioLibrary().encodeStart(handle, command, flags);
 }
 
+BOOL BASS_Encode_FindProgram(const char* program)
+{
+    return currentAudioLibrary().encodeFindProgram(program);
+}
+
 BOOL BASS_Encode_Stop(HSTREAM handle)
 {
     return currentAudioLibrary().encodeStop(handle);

@@ -46,6 +46,7 @@ BOOL BASS_WMA_EncodeWrite(HWMENCODE encoder, const void* buffer, DWORD length);
 void BASS_WMA_EncodeClose(HWMENCODE encoder);
 HENCODE BASS_Encode_Start(HSTREAM handle, const EncoderCommand& command, DWORD flags);
 BOOL BASS_Encode_Stop(HSTREAM handle);
+BOOL BASS_Encode_FindProgram(const char* program);
 
 // This program's additions (see AudioLibrary.h).
 // Installs the wait hook and returns the one it replaced.

@@ -13,7 +13,13 @@ public:
     MessageAnswer show(const MessageBoxRequest& request) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(request.text));
-        return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+        switch (request.buttons) {
+        case MessageButtons::YesNo: return MessageAnswer::No;
+        // Nobody can see what a Yes or No would save or discard: nothing changes.
+        case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+        case MessageButtons::Ok: break;
+        }
+        return MessageAnswer::Ok;
     }
 };
 

@@ -8,8 +8,8 @@
 namespace platform {
 
 enum class MessageIcon { None, Information, Question, Critical };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct MessageBoxRequest {
     QString text; // line breaks as CR LF, as the program composes them
@@ -28,7 +28,7 @@ public:
 
 MessageAnswer showMessageBox(const MessageBoxRequest& request);
 // Installs the implementation (not owned; nullptr restores the fallback, which writes the box to
-// standard error and answers OK or No). Returns the previous one.
+// standard error and answers OK, No, or Cancel for a Yes/No/Cancel box). Returns the previous one.
 MessageBoxes* installMessageBoxes(MessageBoxes* boxes);
 
 // The application title shown on boxes that have no title of their own.

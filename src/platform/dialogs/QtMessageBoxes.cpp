@@ -18,24 +18,38 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
 } // namespace
 
 MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request)
 {
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const bool yesNo = request.buttons == MessageButtons::YesNo;
-    QMessageBox box(toQtIcon(request.icon), request.title, text,
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_.data());
+    QMessageBox box(toQtIcon(request.icon), request.title, text, toQtButtons(request.buttons), owner_.data());
     box.setTextFormat(Qt::PlainText);
     // The box wears the panels' skin; a box's parent passes on no sheet of its own.
     box.setObjectName(QStringLiteral("messageBox"));
     box.setStyleSheet(SkinEngine::appliedStyleSheet());
     box.setWindowModality(Qt::ApplicationModal);
-    const int answer = box.exec();
-    if (!yesNo)
-        return MessageAnswer::Ok;
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    if (request.buttons == MessageButtons::YesNoCancel) // Escape and the close box mean Cancel
+        box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    default: break;
+    }
+    // A Yes/No box closed without an answer (Escape) counts as No.
+    return request.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
 } // namespace platform

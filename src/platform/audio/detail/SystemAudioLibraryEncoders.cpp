@@ -120,6 +120,17 @@ HENCODE SystemAudioLibrary::encodeStart(HSTREAM handle, const EncoderCommand& co
     return succeed(), nextHandle_++;
 }
 
+BOOL SystemAudioLibrary::encodeFindProgram(const char* program)
+{
+    // The same lookup as encodeStart's: the program folder first, then the PATH (looked at outside
+    // the lock; the folder's name never changes).
+    const bool found = program && *program && !resolveEncoderProgram(program, programFolder_).empty();
+    std::lock_guard lock(mutex_);
+    if (!program || !*program)
+        return fail(kErrIllegalParam);
+    return found ? succeed() : fail(kErrFileOpen);
+}
+
 BOOL SystemAudioLibrary::encodeStop(HSTREAM handle)
 {
     std::shared_ptr<EncoderProcess> process;

@@ -90,6 +90,7 @@ public:
     // --- Command-line encoder -------------------------------------------------------------------
     HENCODE encodeStart(HSTREAM handle, const EncoderCommand& command, DWORD) override;
     BOOL encodeStop(HSTREAM handle) override;
+    BOOL encodeFindProgram(const char* program) override;
 
     WaitHook setWaitHook(WaitHook hook) override;
     void setDeviceLostHandler(DeviceLostHandler handler) override;
