@@ -14,10 +14,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamberlyn"));
 
-    // Another copy runs: end at once, silently.
-    const platform::SingleInstance instance;
-    if (!instance.isOnlyInstance())
+    // Another copy runs: it is asked to bring its window to the front, and this one ends at once
+    // without showing anything.
+    platform::SingleInstance instance;
+    if (!instance.isOnlyInstance()) {
+        instance.askRunningToShow();
         return 0;
+    }
 
     platform::prepareMovieRendering();
     platform::QtMessageBoxes messageBoxes;
@@ -37,6 +40,13 @@ int main(int argc, char** argv)
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    QObject::connect(&instance, &platform::SingleInstance::showRequested, &window, [&window] {
+        // Un-minimised, on top and with the keyboard.
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     const int result = QApplication::exec();
     platform::installMessageBoxes(nullptr);
     bass::installAudioLibrary(nullptr);

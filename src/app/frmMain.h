@@ -7,6 +7,7 @@
 // Everything runs on the user-interface thread.
 
 #include "accuraterip/DatabaseClient.h"
+#include "app/FaceStatus.h"
 #include "app/TakePlan.h"
 #include "cd/DriveList.h"
 #include "cd/ReleaseLookup.h"
@@ -39,6 +40,10 @@
 namespace platform {
 class MovieControl;
 class SkinEngine;
+}
+
+namespace app {
+class Keyboard;
 }
 
 class frmMain : public QWidget {
@@ -80,7 +85,12 @@ public:
     QTimer* tmrPlaybackPosition = nullptr;
 
     // The drive status poll: one tick of tmrPlaybackPosition.
-    void tmrPlaybackPosition_Timer() { statusPoll_->tick(); }
+    // The face learns of what the tick found (playing, paused, tray open, no disc, the title).
+    void tmrPlaybackPosition_Timer()
+    {
+        statusPoll_->tick();
+        faceStatus_->update();
+    }
     cd::StatusPoll& statusPoll() { return *statusPoll_; }
 
     void EnumerateDrives() { driveList_->EnumerateDrives(); }
@@ -158,6 +168,8 @@ public:
 protected:
     // The QueryUnload event: the shutdown sequence. Never cancels the close.
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab: the face, the raised panel's controls and the track list, in turn.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
@@ -180,6 +192,8 @@ private:
     // What is known of the disc in the drive: MusicBrainz and gnudb, asked through the same service.
     std::unique_ptr<lookup::DiscLookup> discLookup_;
     std::unique_ptr<cd::ReleaseLookup> releaseLookup_;
+    std::unique_ptr<app::FaceStatus> faceStatus_;
+    app::Keyboard* keyboard_ = nullptr; // a child of this window
     modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
 
     QString programFolder_;

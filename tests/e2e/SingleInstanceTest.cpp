@@ -1,6 +1,9 @@
-// A second start of the program while it runs ends at once and leaves the one window.
+// A second start of the program while it runs ends at once and leaves the one window, which it
+// brings back to the front: un-minimised and active.
 
 #include "EndToEndTest.h"
+
+#include "Tools.h"
 
 #include <QProcess>
 
@@ -11,6 +14,10 @@ class SingleInstanceTest : public EndToEndTest { };
 
 TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndLeavesOneWindow)
 {
+    const QString first = program().window();
+    ASSERT_TRUE(desktop().minimise(first));
+    ASSERT_TRUE(desktop().waitForNoWindow(QStringLiteral("^Tamberlyn$"), 5000)) << "the window was not minimised";
+
     QProcess second;
     second.setProcessEnvironment(programEnvironment());
     second.start(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/tamberlyn"), {});
@@ -23,8 +30,13 @@ TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndLeavesOneWindow)
     ASSERT_TRUE(ended) << "the second start is still running after 3 s";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(desktop().windows(QStringLiteral("^Tamberlyn$")).size(), 1);
+    // The first window is back on the screen and has the keyboard.
+    EXPECT_TRUE(waitUntil([&] { return desktop().windows(QStringLiteral("^Tamberlyn$")) == QStringList{first}; }, 5000))
+        << "windows: " << desktop().windowTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return desktop().activeWindow() == first; }, 5000))
+        << "active: " << desktop().activeWindow().toStdString() << ", the program's: " << first.toStdString();
     EXPECT_TRUE(program().running());
+    saveShot(desktop().screenshot(), QStringLiteral("second-start-raises-the-first"));
 }
 
 } // namespace
