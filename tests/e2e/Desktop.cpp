@@ -45,6 +45,11 @@ bool Desktop::waitForNoWindow(const QString& title, int timeoutMs) const
     return waitUntil([&] { return windows(title).isEmpty(); }, timeoutMs);
 }
 
+bool Desktop::activate(const QString& window) const
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
 bool Desktop::minimise(const QString& window) const
 {
     return xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});

@@ -10,13 +10,46 @@
 namespace e2e {
 namespace {
 
-class SingleInstanceTest : public EndToEndTest { };
+// A desktop with a window manager (openbox): minimising and the active window are its business.
+class SingleInstanceTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        windowManager_.setProcessEnvironment(programEnvironment());
+        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(windowManager_.waitForStarted(5000)) << "openbox does not start";
+        // The manager is up once it answers an activation: then it keeps the active window.
+        const QString window = program().window();
+        ASSERT_TRUE(
+            waitUntil([&] { return desktop().activate(window) && desktop().activeWindow() == window; }, 10000, 250))
+            << "openbox does not manage the display";
+    }
+    void TearDown() override
+    {
+        EndToEndTest::TearDown();
+        windowManager_.terminate();
+        if (!windowManager_.waitForFinished(3000))
+            windowManager_.kill();
+        windowManager_.waitForFinished(3000);
+    }
+
+private:
+    QProcess windowManager_;
+};
 
 TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceAndLeavesOneWindow)
 {
     const QString first = program().window();
-    ASSERT_TRUE(desktop().minimise(first));
-    ASSERT_TRUE(desktop().waitForNoWindow(QStringLiteral("^Tamberlyn$"), 5000)) << "the window was not minimised";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            desktop().minimise(first);
+            return desktop().windows(QStringLiteral("^Tamberlyn$")).isEmpty();
+        },
+        5000, 250))
+        << "the window was not minimised";
 
     QProcess second;
     second.setProcessEnvironment(programEnvironment());
