@@ -16,10 +16,13 @@ int main(int argc, char** argv)
     // The name of the installed desktop entry (and of the AppStream component), without ".desktop".
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamberlyn"));
 
-    // Another copy runs: end at once, silently.
-    const platform::SingleInstance instance;
-    if (!instance.isOnlyInstance())
+    // Another copy runs: it is asked to bring its window to the front, and this one ends at once
+    // without showing anything.
+    platform::SingleInstance instance;
+    if (!instance.isOnlyInstance()) {
+        instance.askRunningToShow();
         return 0;
+    }
 
     platform::prepareMovieRendering();
     platform::QtMessageBoxes messageBoxes;
@@ -39,6 +42,13 @@ int main(int argc, char** argv)
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    QObject::connect(&instance, &platform::SingleInstance::showRequested, &window, [&window] {
+        // Un-minimised, on top and with the keyboard.
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     const int result = QApplication::exec();
     platform::installMessageBoxes(nullptr);
     bass::installAudioLibrary(nullptr);

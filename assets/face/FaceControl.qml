@@ -18,6 +18,11 @@ Item {
     signal activated()
 
     activeFocusOnTab: true
+    // Screen readers name the control by its caption (its tip) and can press it.
+    Accessible.role: Accessible.Button
+    Accessible.name: caption
+    Accessible.focusable: true
+    Accessible.onPressAction: send()
     opacity: enabled ? 1.0 : 0.38
     Behavior on opacity { NumberAnimation { duration: Theme.quick } }
 

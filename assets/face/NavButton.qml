@@ -9,6 +9,10 @@ FaceControl {
     property string label: ""
     property bool current: false
 
+    // Named by its label; the caption tells more.
+    Accessible.name: label
+    Accessible.description: caption
+
     implicitWidth: 150
     implicitHeight: 40
 

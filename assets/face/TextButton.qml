@@ -8,6 +8,10 @@ FaceControl {
     property string label: ""
     property bool prominent: false
 
+    // Named by its label; the caption tells more.
+    Accessible.name: label
+    Accessible.description: caption
+
     implicitWidth: 150
     implicitHeight: 34
     focusRadius: height / 2 + 3

@@ -1,5 +1,8 @@
 #include "app/frmMain.h"
 
+#include "app/Keyboard.h"
+#include "views/ControlDescriptions.h"
+
 #include "platform/audio/modBass.h"
 #include "platform/movie/MovieControl.h"
 #include "platform/skin/SkinEngine.h"
@@ -25,9 +28,15 @@ frmMain::frmMain(const QString& programFolder, const platform::Twips& twips)
     createControls();
     createSubsystems();
     connectControls();
+    keyboard_ = new app::Keyboard(*this);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // Hidden while the subsystems still live: a text box that loses the focus now reports it to
+    // the track list, which goes before the controls do.
+    hide();
+}
 
 void frmMain::createControls()
 {
@@ -38,6 +47,7 @@ void frmMain::createControls()
     cdDrivePanel.build(this, twips_);
     formatPanel.build(this, twips_);
     generalOptions.build(this, twips_);
+    views::describeControls(trackPanel, cdDrivePanel, formatPanel, generalOptions);
 
     Flash = new platform::MovieControl(this);
 
@@ -63,6 +73,8 @@ void frmMain::createSubsystems()
         state, cdDrivePanel, commandButtons, *trackList_,
         cd::DriveList::Playback{[this](int track) { PlayTrack(track); }, [this] { FadeOutPlayback(); }});
     statusPoll_ = std::make_unique<cd::StatusPoll>(state, cdDrivePanel, trackPanel, *trackList_, *tmrPlaybackPosition);
+    faceStatus_ =
+        std::make_unique<app::FaceStatus>(state, *trackList_, *cdDrivePanel.chkRWFlags[cd::kBoxDriveIsOpen], *Flash);
 }
 
 rip::RipWindowParts frmMain::ripWindowParts()
@@ -121,6 +133,11 @@ void frmMain::connectControls()
     }
     playback_->connectControls();
     settingsControls_->connectControls();
+}
+
+bool frmMain::focusNextPrevChild(bool next)
+{
+    return keyboard_ ? keyboard_->moveFocus(next) : QWidget::focusNextPrevChild(next);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 // Everything runs on the user-interface thread.
 
 #include "accuraterip/DatabaseClient.h"
+#include "app/FaceStatus.h"
 #include "app/TakePlan.h"
 #include "cd/DriveList.h"
 #include "cd/ReleaseLookup.h"
@@ -41,6 +42,10 @@
 namespace platform {
 class MovieControl;
 class SkinEngine;
+}
+
+namespace app {
+class Keyboard;
 }
 
 class frmMain : public QWidget {
@@ -87,7 +92,12 @@ public:
     QTimer* tmrPlaybackPosition = nullptr;
 
     // The drive status poll: one tick of tmrPlaybackPosition.
-    void tmrPlaybackPosition_Timer() { statusPoll_->tick(); }
+    // The face learns of what the tick found (playing, paused, tray open, no disc, the title).
+    void tmrPlaybackPosition_Timer()
+    {
+        statusPoll_->tick();
+        faceStatus_->update();
+    }
     cd::StatusPoll& statusPoll() { return *statusPoll_; }
 
     void EnumerateDrives() { driveList_->EnumerateDrives(); }
@@ -178,6 +188,8 @@ public:
 protected:
     // The QueryUnload event: the shutdown sequence. Never cancels the close.
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab: the face, the raised panel's controls and the track list, in turn.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
@@ -202,6 +214,8 @@ private:
     std::unique_ptr<cd::ReleaseLookup> releaseLookup_;
     // Owned by this window as its child; nullptr until the help is first asked for.
     QPointer<help::HelpWindow> helpWindow_;
+    std::unique_ptr<app::FaceStatus> faceStatus_;
+    app::Keyboard* keyboard_ = nullptr; // a child of this window
     modSettings::Controls settingsStore_{formatPanel, generalOptions, cdDrivePanel, [this] { cmbCDDrives_Click(); }};
     // The settings as the panels showed them after the last load or successful save: the store's.
     modSettings::SettingTexts storedSettings_;

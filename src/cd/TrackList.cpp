@@ -95,6 +95,15 @@ void TrackList::connectEditing()
     });
     auto* rename = new QShortcut(QKeySequence(Qt::Key_F2), list, nullptr, nullptr, Qt::WidgetShortcut);
     QObject::connect(rename, &QShortcut::activated, list, [this] { editSelectedTitle(); });
+    // Space checks or unchecks the selected row, whichever of its cells is current (the list alone
+    // would toggle only when the check box's own cell is). Not while a title is edited: the editor
+    // has the focus then and keeps its Space.
+    auto* check = new QShortcut(QKeySequence(Qt::Key_Space), list, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(check, &QShortcut::activated, list, [list] {
+        if (QTreeWidgetItem* item = list->currentItem())
+            item->setCheckState(kColumnTrack,
+                                item->checkState(kColumnTrack) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
     QObject::connect(list, &QTreeWidget::itemChanged, list, [this](QTreeWidgetItem* item, int column) {
         if (fillingTitles_ || column != kColumnTitle)
             return;

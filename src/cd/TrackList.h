@@ -51,6 +51,8 @@ public:
     int selectedRow() const;
     void selectRow(int row);
     int rowCount() const;
+    // True while the last rebuild found a disc in the drive (with audio tracks or without).
+    bool discPresent() const { return listedKey_.has_value(); }
 
 private:
     // Artist and album unknown, a row for every audio track.

@@ -4,6 +4,7 @@
 #include "platform/audio/modBass.h"
 #include "shared/Rounding.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdlib>
 
@@ -33,6 +34,9 @@ void Playback::connectControls()
     // A double click anywhere in the list counts, over a row or not (an empty list asks for track 0):
     // the list's own signal comes only over a row, so the list's viewport is watched instead.
     panel_.lsTracks->viewport()->installEventFilter(this);
+    // Return or Enter on a row plays it, as a double click does. While a title is edited its
+    // editor has the keys, so Return there only ends the edit.
+    panel_.lsTracks->installEventFilter(this);
 }
 
 bool Playback::overATitle(QEvent* event) const
@@ -52,6 +56,16 @@ bool Playback::eventFilter(QObject* watched, QEvent* event)
             // The click seeks once the slider has taken the release.
             QMetaObject::invokeMethod(
                 this, [this] { SliderPosition_Click(); }, Qt::QueuedConnection);
+        }
+    }
+    // Only while the list itself has the keyboard: a title's editor that left the key unused passes
+    // it on to the list, and then it is not for playing.
+    if (watched == panel_.lsTracks && event->type() == QEvent::KeyPress && panel_.lsTracks->hasFocus()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            lsTracks_DblClick();
+            return true;
         }
     }
     if (watched == panel_.lsTracks->viewport() && event->type() == QEvent::MouseButtonDblClick

@@ -53,6 +53,11 @@ void TrackPanel::build(QWidget* window, const platform::Twips& tw)
     // The volume is the value without its sign: -100 (full volume) sits at the top, 0 (silence) at
     // the bottom.
     SliderVolume->setInvertedAppearance(true);
+    // Up, Page Up and the wheel turned up move the thumb towards the top, to the louder end (to the
+    // lower values): the keys follow the thumb, not the value.
+    SliderVolume->setInvertedControls(true);
+    // A click on the position groove puts the thumb there (and so seeks there), rather than paging.
+    SliderPosition->setJumpToClick(true);
     // "Volume : 10" is wider than the designed 630 twips at 6780: the label starts a little further
     // left, beside the slider's groove and handle, reaches to the panel's right edge and keeps its
     // text on one line.

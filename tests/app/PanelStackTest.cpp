@@ -2,7 +2,7 @@
 // the last one answers the mouse inside the stage, where the panels lie.
 #include "platform/dialogs/QtMessageBoxes.h"
 #include "platform/movie/MovieControl.h"
-#include "support/MainWindowFixture.h"
+#include "support/RealFaceFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,44 +27,8 @@ const std::map<std::string, Panel> kSections = {
 // Where the program lays its panels over the face.
 const QRect kStage(180, 180, 510, 355);
 
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The main window over the double, with the face and the skin the build lays beside the program.
-class RealFaceFixture : public testing_support::MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        // The face and skin the build lays beside the program, in place of the fixture's spy face.
-        const QDir built(QStringLiteral(TAMBERLYN_PROGRAM_DIR));
-        for (const QString& folder : {QStringLiteral("face"), QStringLiteral("skin")})
-            QDir(programFolder.path()).mkpath(folder);
-        QDirIterator files(built.path(), {"Main.swf", "Skin.skf", "*.qml", "qmldir", "*.xpm"}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString relative = built.relativeFilePath(files.next());
-            if (relative.startsWith(QLatin1String("face/")) || relative.startsWith(QLatin1String("skin/"))
-                || !relative.contains(QLatin1Char('/'))) {
-                const QString target = programFolder.filePath(relative);
-                QFile::remove(target);
-                ASSERT_TRUE(QFile::copy(files.filePath(), target)) << relative.toStdString();
-            }
-        }
-        audio.drives = {discDrive(3)};
-        ASSERT_TRUE(startWindow());
-        ASSERT_NE(window->Flash->rootObject(), nullptr) << "the face did not load";
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-};
+using testing_support::findItem;
+using testing_support::RealFaceFixture;
 
 class PanelStackTest : public RealFaceFixture,
                        public ::testing::WithParamInterface<std::pair<std::string, std::string>> {

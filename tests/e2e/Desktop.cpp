@@ -45,6 +45,24 @@ bool Desktop::waitForNoWindow(const QString& title, int timeoutMs) const
     return waitUntil([&] { return windows(title).isEmpty(); }, timeoutMs);
 }
 
+bool Desktop::activate(const QString& window) const
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
+bool Desktop::minimise(const QString& window) const
+{
+    return xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+}
+
+QString Desktop::activeWindow() const
+{
+    const ToolResult result = runTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, environment_);
+    if (!result.finished || result.exitCode != 0)
+        return {};
+    return QString::fromLatin1(result.out).trimmed();
+}
+
 QRect Desktop::geometry(const QString& window) const
 {
     const ToolResult result =

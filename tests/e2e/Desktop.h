@@ -30,6 +30,12 @@ public:
     bool doubleClick(const QString& window, int x, int y) const;
     // Gives `window` the keyboard focus.
     bool focus(const QString& window) const;
+    // Asks the window manager to make `window` the active one (false without a window manager).
+    bool activate(const QString& window) const;
+    // Minimises (iconifies) `window`; it is no longer mapped afterwards.
+    bool minimise(const QString& window) const;
+    // The id of the window the window manager has made the active one; empty when none.
+    QString activeWindow() const;
     // Presses keys in xdotool's names ("Return", "Down", "9") in the focused window.
     bool key(const QStringList& keys) const;
 

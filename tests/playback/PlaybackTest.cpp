@@ -1,10 +1,15 @@
 // Playing tracks: the call order, the continuation, the CD-error message, fade-out and the sliders.
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <thread>
 
 using ::testing::ElementsAre;
@@ -172,6 +177,100 @@ TEST_F(PlaybackTest, AClickOnThePositionSliderSeeksToItsShareOfTheTrack)
     QCoreApplication::processEvents();
     EXPECT_THAT(audio.callsStartingWith("BASS_ChannelSetPosition"),
                 ElementsAre("BASS_ChannelSetPosition(" + h() + ",17640000)"));
+}
+
+// The volume slider's keys and wheel: up is louder. Its value stays minus the volume (-80 is 80).
+struct VolumeKeyCase {
+    const char* name;
+    Qt::Key key; // Qt::Key_unknown: the wheel, one notch up
+    int expectedValue;
+    const char* label;
+};
+
+class VolumeKeyTest : public PlaybackTest, public ::testing::WithParamInterface<VolumeKeyCase> { };
+
+TEST_P(VolumeKeyTest, UpIsLouderAndDownQuieter)
+{
+    const VolumeKeyCase& c = GetParam();
+    window->PlayTrack(0);
+    auto* volume = window->trackPanel.SliderVolume;
+    volume->setValue(-80);
+    window->show();
+    volume->setFocus();
+    clearCalls();
+    if (c.key == Qt::Key_unknown) {
+        const QPointF at = QPointF(volume->width() / 2.0, volume->height() / 2.0);
+        QWheelEvent wheel(at, volume->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(volume, &wheel);
+    } else {
+        QTest::keyClick(volume, c.key);
+    }
+    EXPECT_EQ(volume->value(), c.expectedValue);
+    EXPECT_THAT(audio.calls,
+                ElementsAre("BASS_ChannelSetAttributes(" + h() + ",-1," + std::to_string(-c.expectedValue) + ",-101)"));
+    EXPECT_EQ(window->trackPanel.lblVolume->Caption(), QString::fromLatin1(c.label));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, VolumeKeyTest,
+                         ::testing::Values(VolumeKeyCase{"Up", Qt::Key_Up, -81, "Volume : 8"},
+                                           VolumeKeyCase{"Down", Qt::Key_Down, -79, "Volume : 8"},
+                                           VolumeKeyCase{"PageUp", Qt::Key_PageUp, -90, "Volume : 9"},
+                                           VolumeKeyCase{"PageDown", Qt::Key_PageDown, -70, "Volume : 7"},
+                                           VolumeKeyCase{"WheelUp", Qt::Key_unknown, -83, "Volume : 8"}),
+                         [](const ::testing::TestParamInfo<VolumeKeyCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+TEST_F(PlaybackTest, AClickOnThePositionSliderMovesThereAndSeeksThere)
+{
+    window->PlayTrack(2);
+    auto* slider = window->trackPanel.SliderPosition;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Three quarters along the groove, well away from the handle at 0.
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QPoint at(groove.left() + groove.width() * 3 / 4, slider->height() / 2);
+    clearCalls();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(slider->value(), 7500, 300);
+    const auto seeks = audio.callsStartingWith("BASS_ChannelSetPosition");
+    ASSERT_EQ(seeks.size(), 1u);
+    // The seek is the slider's share of the track, as for a drag.
+    const long long expected = std::llround(slider->value() / 10000.0 * 35280000.0);
+    EXPECT_EQ(seeks[0], "BASS_ChannelSetPosition(" + h() + "," + std::to_string(expected) + ")");
+}
+
+// Return or Enter on a row plays it, as a double click does; not while its title is being edited.
+TEST_F(PlaybackTest, ReturnOnARowPlaysItButNotWhileItsTitleIsEdited)
+{
+    QTreeWidget* list = window->trackPanel.lsTracks;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->selectRow(3);
+    list->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        clearCalls();
+        QTest::keyClick(list, key);
+        QCoreApplication::processEvents();
+        EXPECT_THAT(created(), ElementsAre("BASS_CD_StreamCreate(0,3,327680)")) << key;
+    }
+
+    list->editItem(list->topLevelItem(3), cd::kColumnTitle);
+    QCoreApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, list);
+    clearCalls();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(created().empty());
 }
 
 TEST_F(PlaybackTest, ADoubleClickOnAnEmptyListAsksForTrackZero)

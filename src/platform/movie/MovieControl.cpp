@@ -6,6 +6,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -50,6 +51,59 @@ void MovieControl::SetVariable(const QString& name, const QString& value)
     const QString key = name.startsWith(kRootPrefix) ? name.mid(kRootPrefix.size()) : name;
     root_->insert(key, value);
     emit variableSet(name, value);
+}
+
+void MovieControl::sendCommand(const QString& command)
+{
+    emit FSCommand(command, QString());
+}
+
+QList<QQuickItem*> MovieControl::tabChain() const
+{
+    QList<QQuickItem*> chain;
+    QQuickItem* root = rootObject();
+    if (!root)
+        return chain;
+    // The document's focus chain wraps around: follow it from the root until it comes back.
+    for (QQuickItem* item = root->nextItemInFocusChain(true); item && item != root && !chain.contains(item);
+         item = item->nextItemInFocusChain(true)) {
+        if (!item->activeFocusOnTab())
+            break;
+        chain.append(item);
+    }
+    return chain;
+}
+
+QQuickItem* MovieControl::focusedFaceControl() const
+{
+    QQuickItem* item = quickWindow() ? quickWindow()->activeFocusItem() : nullptr;
+    return item && item->activeFocusOnTab() ? item : nullptr;
+}
+
+bool MovieControl::focusFaceControl(bool first)
+{
+    const QList<QQuickItem*> chain = tabChain();
+    if (chain.isEmpty())
+        return false;
+    if (!hasFocus())
+        setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    (first ? chain.first() : chain.last())->forceActiveFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool MovieControl::focusNextPrevChild(bool next)
+{
+    const QList<QQuickItem*> chain = tabChain();
+    QQuickItem* current = focusedFaceControl();
+    if (!current || !chain.contains(current)) {
+        // Nothing of the document has the focus yet: its first (or last) control takes it.
+        return focusFaceControl(next) || QWidget::focusNextPrevChild(next);
+    }
+    if (current == (next ? chain.last() : chain.first())) {
+        // The end of the document's chain: on to the window's next widget (the parent decides).
+        return QWidget::focusNextPrevChild(next);
+    }
+    return QQuickWidget::focusNextPrevChild(next);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QString>
 
 class QQmlPropertyMap;
+class QQuickItem;
 
 namespace platform {
 
@@ -38,6 +39,16 @@ public:
     // Sets a movie variable. Names start with "_root."; the document reads them through _root.
     void SetVariable(const QString& name, const QString& value);
 
+    // Raises FSCommand with `command` and empty args, as the document's own control would: the
+    // window's keyboard shortcuts send the face's commands this way.
+    void sendCommand(const QString& command);
+
+    // Keyboard focus inside the document. Its controls take the focus on Tab (activeFocusOnTab).
+    // Gives the first (`first`) or the last control the focus; false when the document has none.
+    bool focusFaceControl(bool first);
+    // The document's control that has the keyboard focus; null when none has.
+    QQuickItem* focusedFaceControl() const;
+
     // The variables as the document sees them (for inspection).
     QQmlPropertyMap* rootVariables() const { return root_; }
 
@@ -47,7 +58,15 @@ signals:
     // Raised after each SetVariable, for observers of the protocol.
     void variableSet(const QString& name, const QString& value);
 
+protected:
+    // Tab moves among the document's controls; past its last control (Shift+Tab: before its first)
+    // the focus leaves the document for the window's next widget.
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    // The document's controls in their Tab order.
+    QList<QQuickItem*> tabChain() const;
+
     AnimationFramePacing pacing_; // the document's animations at most 30 frames a second
     QQmlPropertyMap* root_; // owned by this widget (Qt parent)
     MovieBridge* bridge_; // owned by this widget (Qt parent)
