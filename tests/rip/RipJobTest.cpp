@@ -295,7 +295,8 @@ TEST_F(RipJobTest, AnEncoderThatCannotStartIsLoggedAndNamedInTheCompletionBox)
     EXPECT_TRUE(lines[0].endsWith("Can't Open the File 2 occured when Velmora tried to play/convert: 0\r"));
     EXPECT_TRUE(lines[1].endsWith("Can't Open the File 2 occured when Velmora tried to play/convert: 1\r"));
     EXPECT_EQ(completion(),
-              ripped(0) + QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + log);
+              ripped(0) + QStringLiteral("\r\n2 tracks failed")
+                  + QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + log);
 }
 
 TEST_F(RipJobTest, AnEncoderThatFailsAtTheEndIsLoggedToo)
