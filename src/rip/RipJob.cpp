@@ -22,6 +22,8 @@ RipJob::RipJob(shared::AppState& state, Extractors& extractors, RipPlan plan, vo
 
 void RipJob::run(const RipJobView& view)
 {
+    // A tray the user locked stays shut after the job (the reads lock and unlock it on their own).
+    trayLockedAtStart_ = bass::BASS_CD_DoorIsLocked(bass::DWORD(state_.DriveIndex)) != 0;
     const bool wmaWithoutRate = plan_.format == RipFormat::Wma && plan_.wmaBitrate <= 0;
     if (wmaWithoutRate)
         errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
@@ -108,8 +110,8 @@ void RipJob::report(const Ripped& ripped, bool stopped)
         text += QStringLiteral("\r\n") + ripped.summary;
     const QString title = QStringLiteral("Ripping Completed");
 
-    // The tray opens before the box shows; a locked tray stays shut (the library refuses).
-    if (plan_.ejectAfterRipping && !stopped && ripped.tracks > 0)
+    // The tray opens before the box shows; a locked tray stays shut.
+    if (plan_.ejectAfterRipping && !stopped && ripped.tracks > 0 && !trayLockedAtStart_)
         bass::BASS_CD_Door(bass::DWORD(state_.DriveIndex), bass::kDoorOpen);
     if (ending_.notify)
         ending_.notify(title, text);

@@ -80,6 +80,7 @@ private:
     QString programFolder_;
     ProofServices proofServices_;
     RipJobEnding ending_;
+    bool trayLockedAtStart_ = false; // by the user, before the job locked it for its reads
 };
 
 } // namespace rip

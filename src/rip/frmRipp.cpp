@@ -27,6 +27,9 @@ frmRipp::frmRipp(const rip::RipWindowParts& parts)
     setStyleSheet(parts_.styleSheet);
     createControls();
     job_.setEnding({[this](const QString& title, const QString& text) {
+                        // The job is done (its box comes next): nothing is read any more.
+                        tmrPace->stop();
+                        lblPace->setCaption(QString());
                         // A user looking at the program sees the box; one elsewhere gets a notice.
                         const QWidget* active = QApplication::activeWindow();
                         if (active != this && active != &parts_.owner)

@@ -77,9 +77,9 @@ TEST_F(RippingWindowTest, MidRipTheWindowShowsTheJobAndTheEndBoxItsButtons)
     ASSERT_TRUE(program().click(face::ripButton));
     const QString ripping = desktop().waitForWindow(QStringLiteral("^Ripping In Progress\\.\\.\\.$"), 5000);
     ASSERT_FALSE(ripping.isEmpty()) << "no ripping window";
-    // The job starts a second after the window; the second track is read after the first at 3x.
-    const int secondTrackMs = 1000 + int(demodisc::trackSeconds(0) * 1000.0 / 3.0);
-    pause(secondTrackMs + 1200);
+    // The job starts a second after the window; reading and verifying, the drive gives a little
+    // over real time, so the second track is being read after about the first track's length.
+    pause(1000 + int(demodisc::trackSeconds(0) * 1000.0) + 3000);
     const QImage window = program().shotWith(ripping);
     saveShot(window, QStringLiteral("ripping-window"));
     ASSERT_FALSE(window.isNull());

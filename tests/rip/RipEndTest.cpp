@@ -141,7 +141,7 @@ struct EjectCase {
     const char* name;
     bool setting;
     bool stop; // Stop confirmed during the second track
-    bool locked; // the tray is locked
+    bool locked; // the user locked the tray before the job
     bool asked; // the door is told to open
     bool open; // the tray is open at the end
 };
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RipEjectTest,
                          ::testing::Values(EjectCase{"On", true, false, false, true, true},
                                            EjectCase{"Off", false, false, false, false, false},
                                            EjectCase{"OnButStopped", true, true, false, false, false},
-                                           EjectCase{"OnButLocked", true, false, true, true, false}),
+                                           EjectCase{"OnButLocked", true, false, true, false, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RipEndTest, TheEndIsNoticedOnTheDesktopThroughTheSessionBus)
