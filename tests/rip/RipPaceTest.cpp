@@ -47,6 +47,8 @@ TEST(RipPaceTest, AStallShowsAFallingSpeedAndAResumedReadARisingOne)
     pace.sample(0, position);
     std::int64_t now = readSteadily(pace, 0, 10000, 10.0, position);
     EXPECT_NEAR(*pace.speed(now), 10.0, 0.01);
+    // A read that does not return brings no samples at all: the speed falls with the clock alone.
+    EXPECT_NEAR(*pace.speed(now + 2000), 6.0, 0.01);
 
     // The drive stops delivering: the same position, sample after sample.
     std::optional<double> before = pace.speed(now);
