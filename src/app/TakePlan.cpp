@@ -45,6 +45,11 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     plan.folder = general.txtExtractPath->text();
     plan.onlineLookups = general.chkOnlineLookups->isChecked();
     plan.testAndCopy = general.chkTestAndCopy->isChecked();
+    plan.ejectAfterRipping = general.chkEjectAfterRipping->isChecked();
+    // The titles the ripping window shows, whatever the format (WAV has no tags).
+    const int trackCount = std::max(bass::BASS_CD_GetTracks(bass::DWORD(drive)), 0);
+    for (int track = 0; track < trackCount; ++track)
+        plan.trackTitles.push_back(texts.trackTitle(track));
     const int selected = format.selectedFormat();
     plan.format = selected >= 0 && selected < settings::kFormatCount ? RipFormat(selected) : RipFormat::None;
     if (plan.format == RipFormat::Mp3) {

@@ -22,6 +22,8 @@ RipJob::RipJob(shared::AppState& state, Extractors& extractors, RipPlan plan, vo
 
 void RipJob::run(const RipJobView& view)
 {
+    // A tray the user locked stays shut after the job (the reads lock and unlock it on their own).
+    trayLockedAtStart_ = bass::BASS_CD_DoorIsLocked(bass::DWORD(state_.DriveIndex)) != 0;
     const bool wmaWithoutRate = plan_.format == RipFormat::Wma && plan_.wmaBitrate <= 0;
     if (wmaWithoutRate)
         errors::ShowErrorCode(QStringLiteral("Error: Can't find a codec"), bass::BASS_ErrorGetCode());
@@ -37,14 +39,7 @@ void RipJob::run(const RipJobView& view)
         const Ripped ripped = wmaWithoutRate ? Ripped{} : ripRows(view);
         // The encoder pipeline leaves sound output released; playing works at once again.
         bass::BASS_Init(1, 44100, 0, owner_, nullptr);
-
-        QString text = QString::number(ripped.tracks) + QStringLiteral(" Tracks have been Ripped to ") + plan_.folder;
-        if (!ripped.errorLog.isEmpty())
-            text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + ripped.errorLog;
-        if (!ripped.summary.isEmpty())
-            text += QStringLiteral("\r\n") + ripped.summary;
-        platform::showMessageBox({text, QStringLiteral("Ripping Completed"), platform::MessageIcon::Information,
-                                  platform::MessageButtons::Ok});
+        report(ripped, view.stopConfirmed());
     }
     // A Stop confirmed before any track ran (during the one-second wait, or while no checked track
     // was left) was seen by no track: the job ends here, and so does the request.
@@ -82,6 +77,10 @@ RipJob::Ripped RipJob::ripRows(const RipJobView& view)
         ripLog.finishTrack(step, result, audit);
         if (result.completed)
             ++ripped.tracks;
+        else if (result.cancelled)
+            ++ripped.stopped;
+        else
+            ++ripped.failed;
         if (!result.errorLog.isEmpty())
             ripped.errorLog = result.errorLog;
     }
@@ -89,7 +88,45 @@ RipJob::Ripped RipJob::ripRows(const RipJobView& view)
     ripLog.finish(view.stopConfirmed(), checked);
     if (checked)
         ripped.summary = ripLog.summary();
+    if (ripLog.written())
+        ripped.logPath = ripLog.path();
     return ripped;
+}
+
+void RipJob::report(const Ripped& ripped, bool stopped)
+{
+    // The designed sentence stays as it is; what else happened follows on lines of its own.
+    QString text = QString::number(ripped.tracks) + QStringLiteral(" Tracks have been Ripped to ") + plan_.folder;
+    const auto tracks = [](int count) {
+        return count == 1 ? QStringLiteral("1 track") : QString::number(count) + QStringLiteral(" tracks");
+    };
+    if (ripped.failed > 0)
+        text += QStringLiteral("\r\n") + tracks(ripped.failed) + QStringLiteral(" failed");
+    if (ripped.stopped > 0)
+        text += QStringLiteral("\r\n") + tracks(ripped.stopped) + QStringLiteral(" stopped");
+    if (!ripped.errorLog.isEmpty())
+        text += QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + ripped.errorLog;
+    if (!ripped.summary.isEmpty())
+        text += QStringLiteral("\r\n") + ripped.summary;
+    const QString title = QStringLiteral("Ripping Completed");
+
+    // The tray opens before the box shows; a locked tray stays shut.
+    if (plan_.ejectAfterRipping && !stopped && ripped.tracks > 0 && !trayLockedAtStart_)
+        bass::BASS_CD_Door(bass::DWORD(state_.DriveIndex), bass::kDoorOpen);
+    if (ending_.notify)
+        ending_.notify(title, text);
+
+    QStringList buttons{kOpenFolderButton};
+    if (!ripped.logPath.isEmpty())
+        buttons.append(kOpenLogButton);
+    const QString pressed = platform::showMessageBoxWithButtons(
+        {{text, title, platform::MessageIcon::Information, platform::MessageButtons::Ok}, buttons});
+    if (!ending_.open)
+        return;
+    if (pressed == kOpenFolderButton)
+        ending_.open(plan_.folder);
+    else if (pressed == kOpenLogButton)
+        ending_.open(ripped.logPath);
 }
 
 } // namespace rip

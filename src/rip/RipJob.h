@@ -33,6 +33,18 @@ struct RipJobView {
     std::function<void(const QString& activity)> showActivity;
 };
 
+// What the window does at the job's end besides the completion box; each may be empty.
+struct RipJobEnding {
+    // Before the box: the box's title and text, for a notice outside the window.
+    std::function<void(const QString& title, const QString& text)> notify;
+    // The user asked to see the output folder or the rip log (a local path); must not block.
+    std::function<void(const QString& path)> open;
+};
+
+// The completion box's named buttons (their texts are what the user reads and presses).
+inline const QString kOpenFolderButton = QStringLiteral("Open folder");
+inline const QString kOpenLogButton = QStringLiteral("Open log");
+
 class RipJob {
 public:
     // `state`, `extractors`, `owner` (the window handle given to the library at the end) and what
@@ -45,15 +57,21 @@ public:
     void run(const RipJobView& view);
 
     const RipPlan& plan() const { return plan_; }
+    void setEnding(RipJobEnding ending) { ending_ = std::move(ending); }
 
 private:
     struct Ripped {
         int tracks = 0; // completed
+        int failed = 0;
+        int stopped = 0; // cut short by Stop (their shorter files stay)
+        QString logPath; // the rip log, when it was written
         QString errorLog; // the Errors.log last written to
         QString summary; // the AccurateRip sentence, when the database was asked
     };
     // Rips the checked rows.
     Ripped ripRows(const RipJobView& view);
+    // The completion box (with the notice and the tray first), and what the user asked to see.
+    void report(const Ripped& ripped, bool stopped);
 
     shared::AppState& state_;
     Extractors& extractors_;
@@ -61,6 +79,8 @@ private:
     void* owner_;
     QString programFolder_;
     ProofServices proofServices_;
+    RipJobEnding ending_;
+    bool trayLockedAtStart_ = false; // by the user, before the job locked it for its reads
 };
 
 } // namespace rip

@@ -37,6 +37,9 @@ public:
     void setReadOffset(int samples, const QString& source);
     // An empty audit of disc track `track` (0-based), as startTrack() gives, for a further read.
     TrackAudit freshAudit(int track) const;
+    // Whether the job's section was written (a track was started and no write failed), and where.
+    bool written() const { return begun_ && !log_.failed(); }
+    const QString& path() const { return log_.path(); }
     // "AccurateRip: X of Y tracks accurately ripped" over the tracks finished so far.
     QString summary() const;
 

@@ -137,7 +137,7 @@ QString ripLogTrackEntry(const RipLogTrack& track, const TrackAudit& audit)
         text += line(QStringLiteral("  ") + accuraterip::verdictLine(*audit.verdict));
     switch (track.outcome) {
     case TrackOutcome::Ripped: text += line(QStringLiteral("  Result: ripped")); break;
-    case TrackOutcome::Cancelled: text += line(QStringLiteral("  Result: cancelled")); break;
+    case TrackOutcome::Cancelled: text += line(QStringLiteral("  Result: stopped")); break;
     case TrackOutcome::Failed:
         text += line(QStringLiteral("  Result: failed (") + oneLine(track.reason) + QLatin1Char(')'));
         break;
@@ -153,7 +153,7 @@ QString readOffsetText(int samples)
 QString ripLogClosing(int ripped, int failed, int cancelled, bool stopped, const QString& summary)
 {
     QString text =
-        line(QStringLiteral("%1 track(s) ripped, %2 failed, %3 cancelled%4.")
+        line(QStringLiteral("%1 track(s) ripped, %2 failed, %3 stopped%4.")
                  .arg(ripped)
                  .arg(failed)
                  .arg(cancelled)

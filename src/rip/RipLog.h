@@ -8,7 +8,7 @@
 // database's verdict, the result), then a closing line and the AccurateRip summary. UTF-8, CR LF
 // line ends.
 //
-// Checksums are given for ripped tracks only: of a failed or cancelled track only part was read.
+// Checksums are given for ripped tracks only: of a failed or stopped track only part was read.
 // Tracks the job never reached after Stop have no entry; the closing line says the job was stopped.
 //
 // Every piece is written (opened, appended, closed) as soon as it is known, so a crash keeps what
@@ -60,7 +60,7 @@ struct TrackAudit {
     std::optional<accuraterip::TrackVerdict> verdict; // what the database says of the track
 };
 
-enum class TrackOutcome { Ripped, Failed, Cancelled };
+enum class TrackOutcome { Ripped, Failed, Cancelled }; // Cancelled: cut short by Stop, logged as "stopped"
 
 struct RipLogTrack {
     int number = 0; // the disc's own track number (discTrackNumber())

@@ -30,6 +30,8 @@ struct RipPlan {
     TagSources tags; // what every tagged format's tags say
     bool onlineLookups = true; // the AccurateRip database may be asked
     bool testAndCopy = false; // every track is read twice and the reads compared
+    bool ejectAfterRipping = false; // the tray opens after a job that ripped a track and was not stopped
+    std::vector<QString> trackTitles; // [track, 0-based]: the title the ripping window shows; may be empty
 };
 
 // Which extractor one track goes through.

@@ -1,8 +1,12 @@
 #include "rip/frmRipp.h"
 
+#include "platform/audio/modBass.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/notify/DesktopNotice.h"
+#include "platform/shell/DesktopShell.h"
 #include "rip/RipNaming.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -22,6 +26,16 @@ frmRipp::frmRipp(const rip::RipWindowParts& parts)
     setFixedSize(kOuterSize); // until the window manager tells the frame's size
     setStyleSheet(parts_.styleSheet);
     createControls();
+    job_.setEnding({[this](const QString& title, const QString& text) {
+                        // The job is done (its box comes next): nothing is read any more.
+                        tmrPace->stop();
+                        lblPace->setCaption(QString());
+                        // A user looking at the program sees the box; one elsewhere gets a notice.
+                        const QWidget* active = QApplication::activeWindow();
+                        if (active != this && active != &parts_.owner)
+                            platform::notify::notifyDesktop(title, text);
+                    },
+                    [](const QString& path) { platform::openDocument(path); }});
     Form_Load();
 }
 
@@ -60,6 +74,12 @@ void frmRipp::fitFrame()
     prgRipper->move(prgRipper->x(), top(42));
     lblRippingPath->move(lblRippingPath->x(), top(74));
     cmdStop->move(cmdStop->x(), std::min(top(118), client.height() - cmdStop->height() - 1));
+    // The added texts end inside the client area, whatever the frame took of its width.
+    const int right = client.width() - 6;
+    lblTrackTitle->setGeometry(lblTrackTitle->x(), lblRip->y(), right - lblTrackTitle->x(), lblTrackTitle->height());
+    const int besideStop = cmdStop->y() + (cmdStop->height() - lblPace->height()) / 2;
+    lblJobProgress->move(lblJobProgress->x(), besideStop);
+    lblPace->setGeometry(lblPace->x(), besideStop, right - lblPace->x(), lblPace->height());
 }
 
 void frmRipp::createControls()
@@ -80,6 +100,17 @@ void frmRipp::createControls()
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
     cmdStop->setGeometry(156, 118, 89, 27);
     connect(cmdStop, &QPushButton::clicked, this, &frmRipp::cmdStop_Click);
+
+    // The texts added to the designed window share its rows: the title beside the track number,
+    // the job's progress and pace either side of Stop.
+    lblTrackTitle = SCLabel::place(this, QString(), QRect(190, 10, 214, 15), "lblTrackTitle");
+    lblJobProgress = SCLabel::place(this, QString(), QRect(10, 124, 140, 15), "lblJobProgress");
+    lblPace = SCLabel::place(this, QString(), QRect(251, 124, 153, 15), "lblPace");
+    lblPace->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tmrPace = new QTimer(this);
+    tmrPace->setObjectName(QStringLiteral("tmrPace"));
+    tmrPace->setInterval(500); // runs in the job's event pumps: at least once a second
+    connect(tmrPace, &QTimer::timeout, this, &frmRipp::showPace);
 
     tmrRipp = new QTimer(this);
     tmrRipp->setObjectName(QStringLiteral("tmrRipp"));
@@ -134,24 +165,73 @@ void frmRipp::RunRipJob()
     for (int pump = 0; pump < 5; ++pump)
         QCoreApplication::processEvents();
 
-    job_.run({[this] { return parts_.tracks.rowCount(); },
-              [this](int row) -> std::optional<rip::RipJobView::Row> {
-                  const QTreeWidgetItem* item = parts_.trackPanel.lsTracks->topLevelItem(row);
-                  if (!item)
-                      return std::nullopt;
-                  return rip::RipJobView::Row{parts_.tracks.trackOfRow(row),
-                                              item->checkState(cd::kColumnTrack) == Qt::Checked};
-              },
-              [this] { return StopConfirmed; },
-              [this](int track) {
-                  lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(track + 1));
-              },
+    const auto rowAt = [this](int row) -> std::optional<rip::RipJobView::Row> {
+        const QTreeWidgetItem* item = parts_.trackPanel.lsTracks->topLevelItem(row);
+        if (!item)
+            return std::nullopt;
+        return rip::RipJobView::Row{parts_.tracks.trackOfRow(row), item->checkState(cd::kColumnTrack) == Qt::Checked};
+    };
+    // The job's size: the checked rows as they stand now (the main window is held while it runs).
+    qint64 jobBytes = 0;
+    for (int row = 0; row < parts_.tracks.rowCount(); ++row) {
+        if (const std::optional<rip::RipJobView::Row> at = rowAt(row); at && at->checked) {
+            ++jobTracks_;
+            jobBytes +=
+                std::max(bass::BASS_CD_GetTrackLength(bass::DWORD(parts_.state.DriveIndex), bass::DWORD(at->track)), 0);
+        }
+    }
+    pace_.emplace(jobBytes, job_.plan().testAndCopy ? 2 : 1);
+    clock_.start();
+    tmrPace->start();
+
+    job_.run({[this] { return parts_.tracks.rowCount(); }, rowAt, [this] { return StopConfirmed; },
+              [this](int track) { showTrack(track); },
               [this](const QString& activity) {
                   // Longer than the track caption the label is sized for; the window has the room.
                   lblRip->resize(prgRipper->width() - 9, lblRip->height());
                   lblRip->setCaption(activity);
               }});
+    tmrPace->stop();
     finish();
+}
+
+void frmRipp::showTrack(int track)
+{
+    lblRip->resize(170, lblRip->height()); // back to its designed size, beside the title
+    lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(track + 1));
+    const std::vector<QString>& titles = job_.plan().trackTitles;
+    const QString title = track >= 0 && std::size_t(track) < titles.size() ? titles[std::size_t(track)] : QString();
+    lblTrackTitle->setCaption(lblTrackTitle->fontMetrics().elidedText(title, Qt::ElideRight, lblTrackTitle->width()));
+    lblTrackTitle->setToolTip(title);
+    ++jobTrack_;
+    lblJobProgress->setCaption(QStringLiteral("Track %1 of %2").arg(jobTrack_).arg(std::max(jobTracks_, jobTrack_)));
+    streamBeforeTrack_ = parts_.state.PlaybackChannel;
+    pace_->startTrack(bass::BASS_CD_GetTrackLength(bass::DWORD(parts_.state.DriveIndex), bass::DWORD(track)));
+    showPace();
+}
+
+void frmRipp::showPace()
+{
+    if (!pace_ || jobTrack_ == 0)
+        return; // the job has not reached its first track
+    // The track's own stream is the one that replaced the stream current when it started.
+    std::optional<std::int64_t> position;
+    const bass::HSTREAM stream = parts_.state.PlaybackChannel;
+    if (stream != 0 && stream != streamBeforeTrack_) {
+        const bass::QWORD at = bass::BASS_ChannelGetPosition(stream);
+        if (at != bass::QWORD(-1))
+            position = std::int64_t(at);
+    }
+    const qint64 now = clock_.elapsed();
+    pace_->sample(now, position);
+    const std::optional<double> speed = pace_->speed(now);
+    const std::optional<std::int64_t> left = pace_->secondsLeft(now);
+    QString text;
+    if (speed)
+        text = rip::speedText(*speed);
+    if (left)
+        text += QStringLiteral(" \u00b7 ") + rip::timeLeftText(*left) + QStringLiteral(" left");
+    lblPace->setCaption(text);
 }
 
 void frmRipp::finish()

@@ -1,22 +1,27 @@
 #pragma once
-// frmRipp: the ripping window. It shows the rip job (rip::RipJob): the track being ripped, the
-// output folder, the track's progress (moved by the status poll, which is handed this window's bar
-// while it is open) and a Stop button. One second after it loads it runs the job once, then closes
-// itself. User-interface thread only.
+// frmRipp: the ripping window. It shows the rip job (rip::RipJob): the track being ripped and its
+// title, the output folder, the track's progress (moved by the status poll, which is handed this
+// window's bar while it is open), the job's progress ("Track 2 of 5"), its reading speed and time
+// left (rip::RipPace, sampled twice a second in the job's event pumps) and a Stop button. One
+// second after it loads it runs the job once, then closes itself. User-interface thread only.
 
 #include "cd/StatusPoll.h"
 #include "cd/TrackList.h"
 #include "platform/skin/SCLabel.h"
 #include "rip/Extractors.h"
 #include "rip/RipJob.h"
+#include "rip/RipPace.h"
 #include "rip/RipPlan.h"
 #include "shared/AppState.h"
 #include "views/TrackPanel.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <optional>
 
 namespace rip {
 
@@ -48,6 +53,12 @@ public:
     SCLabel* lblRippingPath = nullptr;
     QPushButton* cmdStop = nullptr;
     QTimer* tmrRipp = nullptr;
+    // Beside the designed controls: the track's title (right of lblRip), the job's progress and its
+    // pace (left and right of cmdStop), and the timer that samples the pace while the job runs.
+    SCLabel* lblTrackTitle = nullptr;
+    SCLabel* lblJobProgress = nullptr;
+    SCLabel* lblPace = nullptr;
+    QTimer* tmrPace = nullptr;
     bool StopConfirmed = false;
 
     // Runs the rip job (every checked row in the chosen format, the count reported) and closes the window.
@@ -71,8 +82,19 @@ private:
     void Form_Load();
     // Ends the job: clears the flags and closes the window.
     void finish();
+    // The job reaches disc track `track` (0-based).
+    void showTrack(int track);
+    // Samples the read position of the track being ripped and shows the speed and time left.
+    void showPace();
     rip::RipWindowParts parts_;
     rip::RipJob job_;
     bool finished_ = false;
     bool started_ = false; // RunRipJob has begun
+    // The job's pace: its checked tracks, the one being ripped (1-based; 0 before the first) and
+    // the stream that was current when it started (not yet the track's own).
+    std::optional<rip::RipPace> pace_;
+    QElapsedTimer clock_;
+    int jobTracks_ = 0;
+    int jobTrack_ = 0;
+    bass::HSTREAM streamBeforeTrack_ = 0;
 };

@@ -136,6 +136,8 @@ void collectSettings(const Controls& controls, SettingsKey& key)
     key.save(QStringLiteral("FLAC Level"), positionText(format.cmbFLACLevel));
     key.save(QStringLiteral("Online Lookups"), flagText(controls.general.chkOnlineLookups->isChecked()));
     key.save(QStringLiteral("Test And Copy"), flagText(controls.general.chkTestAndCopy->isChecked()));
+    key.save(QStringLiteral("Eject After Ripping"),
+             settings::booleanText(controls.general.chkEjectAfterRipping->isChecked()));
     // The selected drive's own correction, kept by the drive's name (none: an empty value).
     const QString drive = settings::driveNameOf(shownDrive(controls));
     const settings::GeneralOptionsPanel& general = controls.general;
@@ -192,6 +194,9 @@ void LoadSettings(const Controls& controls)
     loadFlacLevel(key, format.cmbFLACLevel);
     loadFlag(key, controls.general.chkOnlineLookups, QStringLiteral("Online Lookups"), true);
     loadFlag(key, controls.general.chkTestAndCopy, QStringLiteral("Test And Copy"), false);
+    if (const std::optional<bool> eject =
+            settings::storedBoolean(key.get(QStringLiteral("Eject After Ripping"), settings::booleanText(false))))
+        controls.general.chkEjectAfterRipping->setChecked(*eject);
     LoadOwnReadOffset(controls);
 }
 

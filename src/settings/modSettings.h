@@ -23,8 +23,8 @@ struct Controls {
     std::function<void()> driveChosen;
 };
 
-// Writes all 21 values (the 18 designed ones, then "FLAC Level", "Online Lookups" and "Test And
-// Copy"), and the selected drive's own read offset correction when the drive reports its name, from
+// Writes all 22 values (the 18 designed ones, then "FLAC Level", "Online Lookups", "Test And Copy"
+// and "Eject After Ripping"), and the selected drive's own read offset correction when the drive reports its name, from
 // the controls in one replacement of the hive file (all or none; nothing is written when no value
 // changed); true when every value is stored.
 bool SaveSettings(const Controls& controls);

@@ -54,6 +54,13 @@ void GeneralOptionsPanel::build(QWidget* window, const platform::Twips& tw)
     spnReadOffset->setEnabled(false);
     spnReadOffset->setGeometry(tw.rect(6000, 2430, 1350, 375));
     QObject::connect(chkOwnReadOffset, &QCheckBox::toggled, spnReadOffset, &QSpinBox::setEnabled);
+
+    chkEjectAfterRipping = new QCheckBox(QStringLiteral("Eject after ripping"), frGeneralOptions);
+    chkEjectAfterRipping->setObjectName(QStringLiteral("chkEjectAfterRipping"));
+    chkEjectAfterRipping->setAccessibleName(QStringLiteral("Eject after ripping"));
+    chkEjectAfterRipping->setToolTip(
+        QStringLiteral("Open the drive's tray when a rip ends with at least one track ripped and was not stopped"));
+    chkEjectAfterRipping->setGeometry(tw.rect(225, 2925, 7050, 330));
 }
 
 } // namespace settings

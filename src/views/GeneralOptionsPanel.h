@@ -1,6 +1,6 @@
 #pragma once
 // The "General Options" panel frGeneralOptions: the output folder, online lookups, test & copy and
-// the selected drive's own read offset correction.
+// the selected drive's own read offset correction, and the tray after ripping.
 
 #include "platform/skin/SCLabel.h"
 #include "platform/window/Twips.h"
@@ -30,6 +30,7 @@ struct GeneralOptionsPanel {
     // any other source.
     QCheckBox* chkOwnReadOffset = nullptr;
     QSpinBox* spnReadOffset = nullptr;
+    QCheckBox* chkEjectAfterRipping = nullptr; // checked: the tray opens after a job that ripped a track
 
     void build(QWidget* window, const platform::Twips& twips);
 };

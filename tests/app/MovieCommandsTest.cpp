@@ -294,11 +294,21 @@ protected:
         boxes.shown.clear();
         shell.opened.clear();
         EXPECT_TRUE(startWindow());
+        // The desktop's answers to an earlier command (help's viewer) come from the event loop: they
+        // are let through here, not inside the next command that runs events (the ripping window).
+        QCoreApplication::processEvents();
+        shell.opened.clear();
         window->tmrPlaybackPosition->stop(); // no poll ticks in the logs
         window->selectRow(2);
         clearCalls();
         send(GetParam(), args);
-        Outcome outcome{audio.calls, boxes.shown.size(), shell.opened, {}, {}, window->selectedRow()};
+        // The ripping window reads the track's position on a clock (its pace), as the poll does.
+        std::vector<std::string> calls;
+        for (const std::string& call : audio.calls) {
+            if (call.rfind("BASS_ChannelGetPosition", 0) != 0)
+                calls.push_back(call);
+        }
+        Outcome outcome{calls, boxes.shown.size(), shell.opened, {}, {}, window->selectedRow()};
         for (QWidget* panel : panels()) {
             outcome.hidden.push_back(panel->isHidden());
             outcome.raised.push_back(aboveMovie(panel));

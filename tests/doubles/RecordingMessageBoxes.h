@@ -23,6 +23,23 @@ public:
     std::vector<platform::MessageBoxRequest> shown;
     std::deque<platform::MessageAnswer> answers;
     std::function<void(const platform::MessageBoxRequest&)> whileOpen;
+    // Boxes with named buttons are recorded in `shown` too; `pressed` scripts their answers (the
+    // named button's text), OK when nothing was scripted.
+    std::vector<platform::NamedButtonsRequest> shownWithButtons;
+    std::deque<QString> pressed;
+
+    QString showWithButtons(const platform::NamedButtonsRequest& request) override
+    {
+        shown.push_back(request.box);
+        shownWithButtons.push_back(request);
+        if (whileOpen)
+            whileOpen(request.box);
+        if (pressed.empty())
+            return {};
+        const QString button = pressed.front();
+        pressed.pop_front();
+        return request.buttons.contains(button) ? button : QString();
+    }
 
     platform::MessageAnswer show(const platform::MessageBoxRequest& request) override
     {

@@ -108,8 +108,9 @@ TEST_P(RipTest, RipsTheCheckedTrackInTheChosenFormatAndKeepsTheSavedSettings)
     saveShot(done, QStringLiteral("rip-") + tag + QStringLiteral("-saved-box"));
 
     const QMap<QString, QString> saved = readSettings(home().hivePath());
-    // The 18 designed values, "FLAC Level", "Online Lookups" and "Test And Copy".
-    EXPECT_EQ(saved.size(), 21);
+    // The 18 designed values, "FLAC Level", "Online Lookups", "Test And Copy" and "Eject After Ripping".
+    EXPECT_EQ(saved.size(), 22);
+    EXPECT_EQ(saved.value(QStringLiteral("Eject After Ripping")), QStringLiteral("False"));
     EXPECT_EQ(saved.value(QStringLiteral("Online Lookups")), QStringLiteral("1"));
     EXPECT_EQ(saved.value(QStringLiteral("Test And Copy")), QStringLiteral("0"));
     EXPECT_EQ(saved.value(QStringLiteral("FLAC Level")), QStringLiteral("5"));

@@ -130,7 +130,7 @@ TEST_P(StopTest, BeforeAnyAudioLeavesNoFile)
     ASSERT_GE(answered, 0);
     EXPECT_LT(answered, kStopAnsweredMs);
     EXPECT_EQ(audioFiles(output.path()), QStringList{});
-    EXPECT_EQ(completion(), ripped(0, output.path()));
+    EXPECT_EQ(completion(), ripped(0, output.path()) + QStringLiteral("\r\n1 track stopped"));
     EXPECT_TRUE(errorsLog().isEmpty());
 }
 
@@ -151,7 +151,7 @@ TEST_P(StopTest, AfterSomeAudioLeavesAValidShorterFile)
     EXPECT_EQ(info.decodeErrors, 0);
     EXPECT_GT(info.decodedSeconds, 0.5);
     EXPECT_LT(info.decodedSeconds, kTrackSeconds);
-    EXPECT_EQ(completion(), ripped(0, output.path()));
+    EXPECT_EQ(completion(), ripped(0, output.path()) + QStringLiteral("\r\n1 track stopped"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StopTest, ::testing::Values(kMp3, kOgg), formatName);
@@ -176,7 +176,7 @@ TEST_P(StuckEncoderStopTest, StopEndsTheJobWithinSeconds)
         rip([&] { return window->PlaybackChannel != 0 && bass::BASS_ChannelIsActive(window->PlaybackChannel) == 0; });
     ASSERT_GE(answered, 0);
     EXPECT_LT(answered, kStopAnsweredMs);
-    EXPECT_EQ(completion(), ripped(0, output.path()));
+    EXPECT_EQ(completion(), ripped(0, output.path()) + QStringLiteral("\r\n1 track stopped"));
     EXPECT_EQ(audioFiles(output.path()), QStringList{});
 }
 

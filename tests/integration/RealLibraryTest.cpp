@@ -202,8 +202,10 @@ TEST_F(RealLibraryTest, WmaTracksThatDoNotFitOnTheDiskFailAndLeaveNoFile)
             << name.toStdString();
     }
     EXPECT_EQ(std::size_t(left.size()) + failed, std::size_t(window->rowCount()));
+    const QString failedLine =
+        failed == 1 ? QStringLiteral("\r\n1 track failed") : QStringLiteral("\r\n%1 tracks failed").arg(failed);
     EXPECT_EQ(boxes.shown.back().text,
-              QString::number(left.size()) + QStringLiteral(" Tracks have been Ripped to ") + small);
+              QString::number(left.size()) + QStringLiteral(" Tracks have been Ripped to ") + small + failedLine);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -101,7 +102,8 @@ TEST_F(SlowDriveRipTest, StopConfirmedDuringAStallEndsTheJobWhenTheReadReturns)
     // The read returns about 1.5 s after Stop; the job ends right after it, not after track 2.
     EXPECT_LT(sinceStop.elapsed(), 1500 + 1500);
     EXPECT_FALSE(QFile::exists(output.filePath(QStringLiteral("TRACK2.WAV"))));
-    EXPECT_EQ(boxes.shown.back().text, QStringLiteral("0 Tracks have been Ripped to ") + output.path());
+    EXPECT_EQ(boxes.shown.back().text,
+              QStringLiteral("0 Tracks have been Ripped to ") + output.path() + QStringLiteral("\r\n1 track stopped"));
 }
 
 TEST_F(SlowDriveRipTest, StopAndCloseAreAnsweredAtOnceWhileTheDriveDoesNotAnswer)
@@ -119,7 +121,8 @@ TEST_F(SlowDriveRipTest, StopAndCloseAreAnsweredAtOnceWhileTheDriveDoesNotAnswer
     });
     ASSERT_TRUE(sinceStop.isValid());
     EXPECT_LT(sinceStop.elapsed(), 3000) << "Stop waited for the drive";
-    EXPECT_EQ(boxes.shown.back().text, QStringLiteral("0 Tracks have been Ripped to ") + output.path());
+    EXPECT_EQ(boxes.shown.back().text,
+              QStringLiteral("0 Tracks have been Ripped to ") + output.path() + QStringLiteral("\r\n1 track stopped"));
     // The track is left as a valid, shorter WAVE file of what was read before the stall.
     QFile file(output.filePath(QStringLiteral("TRACK1.WAV")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -176,6 +179,40 @@ TEST_F(SlowDriveRipTest, FromASlowDriveTheFileAndTheBarMoveAtLeastOnceASecond)
     EXPECT_GE(barMoves, 3) << "the bar did not follow the rip";
 }
 
+TEST_F(SlowDriveRipTest, TheWindowShowsTheTitleTheJobsProgressTheSpeedAndTheTimeLeft)
+{
+    // A 4x drive, three tracks of 4 s: about a second of reading each.
+    open(R"({ "speed": 4 })", {300, 300, 300});
+    checkRow(0);
+    checkRow(1);
+    checkRow(2);
+    window->discTexts().editTrackTitle(1, QStringLiteral("Second Light"));
+    QString title, job, pace;
+    QStringList paces;
+    QObject::connect(window->tmrPlaybackPosition, &QTimer::timeout, [&] {
+        if (auto* ripping = window->findChild<frmRipp*>()) {
+            if (ripping->lblJobProgress->text() == QStringLiteral("Track 2 of 3")) {
+                title = ripping->lblTrackTitle->text();
+                job = ripping->lblRip->text();
+                pace = ripping->lblPace->text();
+                paces.append(pace);
+            }
+        }
+    });
+    rip();
+    EXPECT_EQ(title, QStringLiteral("Second Light"));
+    EXPECT_EQ(job, QStringLiteral("Ripping Track Number:2"));
+    // A second into the job the speed is known: about 4x, and the time left for the rest of it.
+    static const QRegularExpression shown(QStringLiteral("^(\\d+\\.\\d)x \u00b7 (\\d+):(\\d\\d) left$"));
+    const QRegularExpressionMatch match = shown.match(pace);
+    ASSERT_TRUE(match.hasMatch()) << pace.toStdString() << " of " << paces.join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(match.captured(1).toDouble(), 0.5);
+    EXPECT_LT(match.captured(1).toDouble(), 8.0) << "a 4x drive";
+    EXPECT_LE(match.captured(2).toInt() * 60 + match.captured(3).toInt(), 12);
+    for (const char* file : {"TRACK1.WAV", "TRACK2.WAV", "TRACK3.WAV"})
+        EXPECT_TRUE(QFile::exists(output.filePath(QString::fromLatin1(file)))) << file;
+}
+
 TEST_F(SlowDriveRipTest, AnUnreadableSectorFailsItsTrackAloneAndTheWavHoldsWhatWasRead)
 {
     // Sector 100 of track 1 never reads; sectors of track 2 fail three times, then read.
@@ -203,7 +240,8 @@ TEST_F(SlowDriveRipTest, AnUnreadableSectorFailsItsTrackAloneAndTheWavHoldsWhatW
     EXPECT_EQ(boxes.shown[0].text.toStdString(),
               "Error in routine : ExtractAudioTrackin module : frmDemo\r\nError #39\r\n"
               "Read error at 00:01 of the track, sector 100 of the disc");
-    EXPECT_EQ(boxes.shown.back().text, QStringLiteral("1 Tracks have been Ripped to ") + output.path());
+    EXPECT_EQ(boxes.shown.back().text,
+              QStringLiteral("1 Tracks have been Ripped to ") + output.path() + QStringLiteral("\r\n1 track failed"));
 }
 
 } // namespace

@@ -397,7 +397,8 @@ TEST_F(ExtractorsTest, AFullDiskFailsEveryFlacTrackAndLeavesNoFile)
     ripTwoTracksOntoAFullDisk(small, settings::kFormatFlac);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(completion(), QStringLiteral("0 Tracks have been Ripped to ") + small);
+    EXPECT_EQ(completion(),
+              QStringLiteral("0 Tracks have been Ripped to ") + small + QStringLiteral("\r\n2 tracks failed"));
     EXPECT_EQ(QDir(small).entryList({QStringLiteral("*.flac")}, QDir::Files), QStringList{});
 }
 

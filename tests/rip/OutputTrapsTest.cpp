@@ -95,7 +95,7 @@ TEST_P(OutputTrapsTest, IsNeitherFollowedNorWaitedOnAndCostsOneTrackOrOneLogLine
         EXPECT_EQ(boxes.shown[0].text,
                   QStringLiteral("Error in routine : ExtractAudioTrackin module : frmDemo\r\n"
                                  "Error #75\r\nPath/File access error"));
-        EXPECT_EQ(completion(), ripped(1));
+        EXPECT_EQ(completion(), ripped(1) + QStringLiteral("\r\n1 track failed"));
         const QString second = QString::fromLatin1(c.file).replace(QLatin1String("TRACK1"), QLatin1String("TRACK2"));
         EXPECT_TRUE(QFileInfo(output.filePath(second)).isFile());
         EXPECT_THAT(contents(output.filePath(QStringLiteral("Rip log.txt"))).toStdString(),

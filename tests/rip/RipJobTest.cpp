@@ -192,7 +192,7 @@ TEST_F(RipJobTest, StopDuringTheThirdTrackLeavesItShortAndStartsNoOther)
     EXPECT_EQ(sizeOf("TRACK3.WAV"), 20044);
     EXPECT_FALSE(QFile::exists(outputFile("TRACK4.WAV")));
     EXPECT_FALSE(QFile::exists(outputFile("TRACK5.WAV")));
-    EXPECT_EQ(completion(), ripped(2));
+    EXPECT_EQ(completion(), ripped(2) + QStringLiteral("\r\n1 track stopped"));
     EXPECT_FALSE(window->CancelRequested);
 }
 
@@ -277,7 +277,7 @@ TEST_F(RipJobTest, FailedTracksAreNotCounted)
               (platform::MessageBoxRequest{QStringLiteral("Unable to Create CD Stream!"), QStringLiteral("Tamberlyn"),
                                            platform::MessageIcon::None, platform::MessageButtons::Ok}));
     EXPECT_FALSE(QFile::exists(outputFile("TRACK2.WAV")));
-    EXPECT_EQ(completion(), ripped(2));
+    EXPECT_EQ(completion(), ripped(2) + QStringLiteral("\r\n1 track failed"));
 }
 
 TEST_F(RipJobTest, AnEncoderThatCannotStartIsLoggedAndNamedInTheCompletionBox)
@@ -295,7 +295,8 @@ TEST_F(RipJobTest, AnEncoderThatCannotStartIsLoggedAndNamedInTheCompletionBox)
     EXPECT_TRUE(lines[0].endsWith("Can't Open the File 2 occured when Velmora tried to play/convert: 0\r"));
     EXPECT_TRUE(lines[1].endsWith("Can't Open the File 2 occured when Velmora tried to play/convert: 1\r"));
     EXPECT_EQ(completion(),
-              ripped(0) + QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + log);
+              ripped(0) + QStringLiteral("\r\n2 tracks failed")
+                  + QStringLiteral("\r\nSome tracks could not be encoded; the reasons are in ") + log);
 }
 
 TEST_F(RipJobTest, AnEncoderThatFailsAtTheEndIsLoggedToo)

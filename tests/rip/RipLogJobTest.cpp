@@ -81,11 +81,12 @@ TEST_F(RipLogJobTest, ListsEveryCheckedTrackWithItsChecksumsReadReportAndResult)
                   "  Sectors re-read: 2  skipped: 1  (secure with verification)\r\n"
                   "  AccurateRip: not checked (the track was not ripped whole)\r\n"
                   "  Result: failed (Read error at 00:00 of the track, sector 66 of the disc (error #39))\r\n"));
-    EXPECT_THAT(log, HasSubstr("2 track(s) ripped, 1 failed, 0 cancelled.\r\n"));
+    EXPECT_THAT(log, HasSubstr("2 track(s) ripped, 1 failed, 0 stopped.\r\n"));
     // The database could not be asked (tests point it at a port where nothing listens): no summary.
     EXPECT_THAT(log, HasSubstr("Read offset correction: 0 (not known)\r\n"));
     EXPECT_THAT(log, Not(HasSubstr("tracks accurately ripped")));
-    EXPECT_EQ(completion(), ripped(2));
+    // The designed sentence, then the failed track.
+    EXPECT_EQ(completion(), ripped(2) + QStringLiteral("\r\n1 track failed"));
 }
 
 struct ExtractorCase {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Extractors, RipLogExtractorTest,
                                            ExtractorCase{"Flac", settings::kFormatFlac, ".flac"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(RipLogJobTest, ATrackCutShortByStopIsCancelledAndLaterTracksHaveNoEntry)
+TEST_F(RipLogJobTest, ATrackCutShortByStopIsStoppedAndLaterTracksHaveNoEntry)
 {
     startWithDisc(3);
     selectFormat(settings::kFormatMp3);
@@ -127,9 +128,11 @@ TEST_F(RipLogJobTest, ATrackCutShortByStopIsCancelledAndLaterTracksHaveNoEntry)
     const std::string log = logText();
     EXPECT_THAT(log, HasSubstr("Track 1: TRACK1.mp3\r\n"));
     EXPECT_THAT(log, HasSubstr("Track 2: TRACK2.mp3\r\n  CRC32: -\r\n"));
-    EXPECT_THAT(log, HasSubstr("  Result: cancelled\r\n"));
+    EXPECT_THAT(log, HasSubstr("  Result: stopped\r\n"));
     EXPECT_THAT(log, Not(HasSubstr("Track 3:")));
-    EXPECT_THAT(log, HasSubstr("1 track(s) ripped, 0 failed, 1 cancelled; the job was stopped"));
+    EXPECT_THAT(log, HasSubstr("1 track(s) ripped, 0 failed, 1 stopped; the job was stopped"));
+    // The end says what became of the stopped track.
+    EXPECT_EQ(completion(), ripped(1) + QStringLiteral("\r\n1 track stopped"));
 }
 
 TEST_F(RipLogJobTest, AnEncoderFailureGivesTheErrorsLogReason)

@@ -96,8 +96,8 @@ TEST(RipLogTextTest, TheOffsetTestAndCopyAndVerdictLines)
 
     EXPECT_EQ(rip::ripLogClosing(2, 1, 0, false, QStringLiteral("AccurateRip: 1 of 3 tracks accurately ripped")),
               QStringLiteral(
-                  "2 track(s) ripped, 1 failed, 0 cancelled.\r\nAccurateRip: 1 of 3 tracks accurately ripped\r\n\r\n"));
-    EXPECT_EQ(rip::ripLogClosing(2, 1, 0, false), QStringLiteral("2 track(s) ripped, 1 failed, 0 cancelled.\r\n\r\n"));
+                  "2 track(s) ripped, 1 failed, 0 stopped.\r\nAccurateRip: 1 of 3 tracks accurately ripped\r\n\r\n"));
+    EXPECT_EQ(rip::ripLogClosing(2, 1, 0, false), QStringLiteral("2 track(s) ripped, 1 failed, 0 stopped.\r\n\r\n"));
 }
 
 } // namespace

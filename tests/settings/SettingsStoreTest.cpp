@@ -311,8 +311,9 @@ TEST_F(SettingsStoreTest, ApplyWritesTheHiveOnceAndOnlyWhenSomethingChanged)
     ASSERT_TRUE(startWindow());
     EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 1);
     const QByteArray first = registry.hiveText();
-    // The 18 designed values, "FLAC Level", "Online Lookups" and "Test And Copy".
-    EXPECT_EQ(first.count("\"=\""), 21) << first.toStdString();
+    // The 18 designed values, "FLAC Level", "Online Lookups", "Test And Copy" and "Eject After Ripping".
+    EXPECT_EQ(first.count("\"=\""), 22) << first.toStdString();
+    EXPECT_TRUE(first.contains("\"Eject After Ripping\"=\"False\"")) << first.toStdString();
 
     EXPECT_EQ(hiveReplacements(registry, [&] { send("IDC_FS_Apply"); }), 0); // nothing changed
     EXPECT_EQ(registry.hiveText(), first);
@@ -395,8 +396,8 @@ TEST_F(SettingsStoreTest, TheChooserOpensAtTheOutputFolderOrTheHomeFolder)
 
 } // namespace
 
-// The online checks are kept as "1"/"0"; the user's own read offset correction is kept for the drive
-// it was given for (by the name the drive reports), and follows the drive chosen in the list.
+// The online checks are kept as "1"/"0", "Eject After Ripping" as "True"/"False"; the user's own read offset correction
+// is kept for the drive it was given for (by the name the drive reports), and follows the drive chosen in the list.
 TEST_F(SettingsStoreTest, TheOnlineChecksAndEachDrivesOwnReadOffsetAreKept)
 {
     audio.drives[0].identity = bass::CdDriveIdentity{"PLEXTOR ", "DVDR   PX-716A  "};
@@ -407,6 +408,7 @@ TEST_F(SettingsStoreTest, TheOnlineChecksAndEachDrivesOwnReadOffsetAreKept)
     EXPECT_FALSE(general.chkTestAndCopy->isChecked());
     EXPECT_FALSE(general.chkOwnReadOffset->isChecked());
     EXPECT_FALSE(general.spnReadOffset->isEnabled());
+    EXPECT_FALSE(general.chkEjectAfterRipping->isChecked());
 
     QComboBox* drives = window->cdDrivePanel.cmbCDDrives;
     const auto choose = [&](int drive) {
@@ -421,8 +423,10 @@ TEST_F(SettingsStoreTest, TheOnlineChecksAndEachDrivesOwnReadOffsetAreKept)
     general.chkOwnReadOffset->setChecked(true);
     EXPECT_TRUE(general.spnReadOffset->isEnabled());
     general.spnReadOffset->setValue(30);
+    general.chkEjectAfterRipping->setChecked(true);
     send("IDC_FS_Apply");
     QByteArray hive = registry.hiveText();
+    EXPECT_TRUE(hive.contains("\"Eject After Ripping\"=\"True\"")) << hive.toStdString();
     EXPECT_TRUE(hive.contains("\"Online Lookups\"=\"0\"")) << hive.toStdString();
     EXPECT_TRUE(hive.contains("\"Test And Copy\"=\"1\"")) << hive.toStdString();
     EXPECT_TRUE(hive.contains("\"Read Offset: PLEXTOR - DVDR PX-716A\"=\"30\"")) << hive.toStdString();
@@ -438,6 +442,7 @@ TEST_F(SettingsStoreTest, TheOnlineChecksAndEachDrivesOwnReadOffsetAreKept)
     ASSERT_TRUE(startWindow());
     EXPECT_FALSE(window->generalOptions.chkOnlineLookups->isChecked());
     EXPECT_TRUE(window->generalOptions.chkTestAndCopy->isChecked());
+    EXPECT_TRUE(window->generalOptions.chkEjectAfterRipping->isChecked());
     EXPECT_TRUE(window->generalOptions.chkOwnReadOffset->isChecked());
     EXPECT_EQ(window->generalOptions.spnReadOffset->value(), 30);
 

@@ -37,6 +37,11 @@ MessageAnswer showMessageBox(const MessageBoxRequest& request)
     return slot().get().show(request);
 }
 
+QString showMessageBoxWithButtons(const NamedButtonsRequest& request)
+{
+    return slot().get().showWithButtons(request);
+}
+
 MessageBoxes* installMessageBoxes(MessageBoxes* boxes)
 {
     return slot().install(boxes);

@@ -4,6 +4,7 @@
 // is closed.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -20,13 +21,28 @@ struct MessageBoxRequest {
     bool operator==(const MessageBoxRequest&) const = default;
 };
 
+// A box with buttons of its own after its OK button (the completion box's "Open folder"). Any
+// button closes the box.
+struct NamedButtonsRequest {
+    MessageBoxRequest box; // its standard button: OK
+    QStringList buttons; // the named buttons' texts, in order
+};
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual MessageAnswer show(const MessageBoxRequest& request) = 0;
+    // The text of the named button pressed; empty for OK. Boxes that have no named buttons of
+    // their own show the plain box.
+    virtual QString showWithButtons(const NamedButtonsRequest& request)
+    {
+        show(request.box);
+        return {};
+    }
 };
 
 MessageAnswer showMessageBox(const MessageBoxRequest& request);
+QString showMessageBoxWithButtons(const NamedButtonsRequest& request);
 // Installs the implementation (not owned; nullptr restores the fallback, which writes the box to
 // standard error and answers OK, No, or Cancel for a Yes/No/Cancel box). Returns the previous one.
 MessageBoxes* installMessageBoxes(MessageBoxes* boxes);

@@ -3,6 +3,9 @@
 #include "platform/skin/SkinEngine.h"
 
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
 
 namespace platform {
 namespace {
@@ -28,18 +31,46 @@ QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
-} // namespace
-
-MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request)
+// A box of `request` owned by `owner`, in the panels' skin, without buttons yet.
+void prepare(QMessageBox& box, const MessageBoxRequest& request)
 {
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(toQtIcon(request.icon), request.title, text, toQtButtons(request.buttons), owner_.data());
+    box.setIcon(toQtIcon(request.icon));
+    box.setWindowTitle(request.title);
+    box.setText(text);
     box.setTextFormat(Qt::PlainText);
     // The box wears the panels' skin; a box's parent passes on no sheet of its own.
     box.setObjectName(QStringLiteral("messageBox"));
     box.setStyleSheet(SkinEngine::appliedStyleSheet());
     box.setWindowModality(Qt::ApplicationModal);
+}
+
+} // namespace
+
+QString QtMessageBoxes::showWithButtons(const NamedButtonsRequest& request)
+{
+    QMessageBox box(owner_.data());
+    prepare(box, request.box);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    std::vector<QPushButton*> named;
+    for (const QString& text : request.buttons)
+        named.push_back(box.addButton(text, QMessageBox::ActionRole));
+    box.exec();
+    for (std::size_t index = 0; index < named.size(); ++index) {
+        if (box.clickedButton() == named[index])
+            return request.buttons[qsizetype(index)];
+    }
+    return {};
+}
+
+MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request)
+{
+    QMessageBox box(owner_.data());
+    prepare(box, request);
+    box.setStandardButtons(toQtButtons(request.buttons));
     if (request.buttons == MessageButtons::YesNoCancel) // Escape and the close box mean Cancel
         box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -13,6 +13,7 @@ public:
     // Boxes are owned by (and centred on) `owner` while it exists.
     void setOwner(QWidget* owner) { owner_ = owner; }
     MessageAnswer show(const MessageBoxRequest& request) override;
+    QString showWithButtons(const NamedButtonsRequest& request) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -1,0 +1,99 @@
+// The ripping window of the real program mid-rip: the demo disc in a simulated drive that reads at
+// 3x, three tracks ripped to FLAC. The window shows the track's title, the job's progress, the
+// speed and the time left beside the designed texts, and the completion box names its buttons.
+// Its screenshot "ripping-window.png" is the README's docs/ripping.png.
+
+#include "DemoDisc.h"
+#include "EndToEndTest.h"
+#include "FaceLayout.h"
+#include "Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace e2e {
+namespace {
+
+const QString kDriveImage = QStringLiteral("Slow Demo Disc");
+
+class RippingWindowTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home().valid());
+        ASSERT_NO_FATAL_FAILURE(makeSlowDrive());
+        ASSERT_NO_FATAL_FAILURE(writeSettings());
+        EndToEndTest::SetUp();
+    }
+
+    // A copy of the demo disc in the home's own drive folder, in a drive that reads at 3x.
+    void makeSlowDrive()
+    {
+        const QDir source(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/Virtual Drives"));
+        const QString folder = home().path() + QStringLiteral("/.local/share/Tamberlyn/Virtual Drives");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QDir drives(folder);
+        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("Tamberlyn Demo Disc.bin")),
+                                drives.filePath(kDriveImage + QStringLiteral(".bin"))));
+        QFile sourceCue(source.filePath(QStringLiteral("Tamberlyn Demo Disc.cue")));
+        ASSERT_TRUE(sourceCue.open(QIODevice::ReadOnly));
+        QByteArray cue = sourceCue.readAll();
+        const QByteArray fileLine = "FILE \"Tamberlyn Demo Disc.bin\"";
+        ASSERT_TRUE(cue.contains(fileLine));
+        cue.replace(fileLine, "FILE \"" + kDriveImage.toUtf8() + ".bin\"");
+        QFile copy(drives.filePath(kDriveImage + QStringLiteral(".cue")));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(cue), cue.size());
+        QFile profile(drives.filePath(kDriveImage + QStringLiteral(".drive.json")));
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write("{ \"speed\": 3 }\n");
+    }
+
+    // The slow drive (listed after the program folder's demo disc), FLAC, no lookups.
+    void writeSettings()
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home().hivePath()).path()));
+        QFile hive(home().hivePath());
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+        hive.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\n"
+                   "\"Drive Index\"=\"1\"\n"
+                   "\"File Format\"=\"5\"\n"
+                   "\"Online Lookups\"=\"0\"\n");
+    }
+};
+
+TEST_F(RippingWindowTest, MidRipTheWindowShowsTheJobAndTheEndBoxItsButtons)
+{
+    clickAndSettle(face::tracksButton);
+    constexpr int kTracks = 3;
+    for (int row = 0; row < kTracks; ++row) {
+        const QImage before = program().shot();
+        ASSERT_TRUE(program().click(panel::trackCheckBox(row)));
+        const QRect box(panel::trackCheckBox(row) - QPoint(7, 7), QSize(15, 15));
+        ASSERT_TRUE(waitUntil([&] { return !sameArea(program().shot(), before, box); }, 2000))
+            << "the box of row " << row << " does not check";
+    }
+    ASSERT_TRUE(program().click(face::ripButton));
+    const QString ripping = desktop().waitForWindow(QStringLiteral("^Ripping In Progress\\.\\.\\.$"), 5000);
+    ASSERT_FALSE(ripping.isEmpty()) << "no ripping window";
+    // The job starts a second after the window; reading and verifying, the drive gives a little
+    // over real time, so the second track is being read after about the first track's length.
+    pause(1000 + int(demodisc::trackSeconds(0) * 1000.0) + 3000);
+    const QImage window = program().shotWith(ripping);
+    saveShot(window, QStringLiteral("ripping-window"));
+    ASSERT_FALSE(window.isNull());
+
+    QImage completed;
+    ASSERT_TRUE(program().answer(QStringLiteral("Ripping Completed"), 90000, &completed))
+        << "no \"Ripping Completed\" box";
+    saveShot(completed, QStringLiteral("ripping-completed"));
+    EXPECT_TRUE(desktop().waitForNoWindow(QStringLiteral("^Ripping In Progress\\.\\.\\.$"), 5000));
+    const QDir folder(home().ripFolder());
+    for (int number = 1; number <= kTracks; ++number)
+        EXPECT_TRUE(folder.exists(QStringLiteral("TRACK%1.flac").arg(number))) << number;
+    EXPECT_TRUE(program().running()) << program().ending().toStdString();
+}
+
+} // namespace
+} // namespace e2e
