@@ -20,8 +20,36 @@ void showPanel(QWidget* panel)
     panel->raise();
 }
 
+// The face's name of each panel's section, as the face's own variable "_root.Section" takes it.
+struct PanelSection {
+    QWidget* panel;
+    const char* section;
+};
+
+std::array<PanelSection, 4> panelSections(frmMain& w)
+{
+    return {{{w.trackPanel.frMain, "tracks"},
+             {w.cdDrivePanel.frCDInfo, "drive"},
+             {w.formatPanel.frFileFormat, "format"},
+             {w.generalOptions.frGeneralOptions, "general"}}};
+}
+
+// The panel on top of the others among those on show; nullptr when none is.
+QWidget* topPanel(frmMain& w)
+{
+    QWidget* top = nullptr;
+    for (QObject* child : w.children()) { // in stacking order, the topmost last
+        for (const PanelSection& entry : panelSections(w)) {
+            if (child == entry.panel && !entry.panel->isHidden())
+                top = entry.panel;
+        }
+    }
+    return top;
+}
+
 void hidePanels(frmMain& w)
 {
+    w.panelBeforeHide = topPanel(w);
     w.trackPanel.frMain->setVisible(false);
     w.cdDrivePanel.frCDInfo->setVisible(false);
     w.formatPanel.frFileFormat->setVisible(false);
@@ -149,10 +177,30 @@ bool settleUnsavedSettings(frmMain& w)
     }
 }
 
+// The user kept unsaved settings (Cancel): the panel the face hid before its command comes back,
+// and the face is told to show that section again (it switched to its new section already).
+void stayOnSettings(frmMain& w)
+{
+    const QString section = [&w] {
+        for (const PanelSection& entry : panelSections(w)) {
+            if (entry.panel == w.panelBeforeHide)
+                return QString::fromLatin1(entry.section);
+        }
+        return QStringLiteral("disc");
+    }();
+    if (w.panelBeforeHide)
+        showPanel(w.panelBeforeHide);
+    // Emptied first, so that the same section sent twice still reaches the face.
+    w.Flash->SetVariable(QStringLiteral("_root.Section"), QString());
+    w.Flash->SetVariable(QStringLiteral("_root.Section"), section);
+}
+
 void showTrackPanel(frmMain& w)
 {
-    if (!settleUnsavedSettings(w))
+    if (!settleUnsavedSettings(w)) {
+        stayOnSettings(w);
         return;
+    }
     showPanel(w.trackPanel.frMain);
     w.LoadSettings();
 }

@@ -157,6 +157,9 @@ public:
     // True when the settings panels hold values that a load would replace: values other than the
     // panels showed after the last load or successful save.
     bool settingsChanged() const { return modSettings::PanelSettings(settingsStore_) != storedSettings_; }
+    // The panel that was on top when the face last hid the panels (nullptr: none); the face's
+    // commands put it back when the user keeps unsaved settings.
+    QWidget* panelBeforeHide = nullptr;
     void RestoreFileFormat() { modSettings::RestoreFileFormat(settingsStore_); }
 
     // --- Ripping (rip/) -------------------------------------------------------------------------

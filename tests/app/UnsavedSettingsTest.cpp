@@ -13,6 +13,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -121,6 +122,39 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ReloadNo", "IDC_FS_Settings", platform::MessageAnswer::No, false, false, false},
         AnswerCase{"ReloadCancel", "IDC_FS_Settings", platform::MessageAnswer::Cancel, false, true, false}),
     [](const ::testing::TestParamInfo<AnswerCase>& testInfo) { return std::string(testInfo.param.name); });
+
+// Cancel means staying where the user was: the face hid the format panel before asking for the
+// tracks, so the format panel comes back on top and the face is told to show its section again.
+TEST_F(UnsavedSettingsTest, CancelPutsBackThePanelTheUserWasOnAndTellsTheFace)
+{
+    startOverStore();
+    press("IDC_FS_output format");
+    changeFormatAndFolder();
+    audio.calls.clear();
+    boxes.answers = {platform::MessageAnswer::Cancel};
+    press("IDC_FS_ShowExtract");
+
+    const QObjectList& children = window->children();
+    EXPECT_FALSE(window->formatPanel.frFileFormat->isHidden());
+    EXPECT_GT(children.indexOf(window->formatPanel.frFileFormat), children.indexOf(window->Flash));
+    EXPECT_FALSE(trackPanelShown());
+    std::vector<std::string> sections;
+    for (const std::string& call : audio.calls) {
+        if (call.rfind("SetVariable(_root.Section,", 0) == 0)
+            sections.push_back(call);
+    }
+    EXPECT_THAT(sections, ElementsAre("SetVariable(_root.Section,)", "SetVariable(_root.Section,format)"));
+
+    // Answered No, the track panel shows as asked and the face needs no word.
+    press("IDC_FS_output format");
+    changeFormatAndFolder();
+    audio.calls.clear();
+    boxes.answers = {platform::MessageAnswer::No};
+    press("IDC_FS_ShowExtract");
+    EXPECT_TRUE(trackPanelShown());
+    for (const std::string& call : audio.calls)
+        EXPECT_EQ(call.find("_root.Section"), std::string::npos) << call;
+}
 
 TEST_F(UnsavedSettingsTest, NoQuestionOnAFirstRunWithUntouchedPanels)
 {
