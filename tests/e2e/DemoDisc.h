@@ -16,4 +16,9 @@ QString trackTitle(int track); // its CD-TEXT title
 QString title(); // the disc's CD-TEXT title and performer
 QString performer();
 
+// Copies the program folder's demo disc into the Virtual Drives folder of the home at `homePath`
+// as the drive `name` (its .bin, a .cue naming that .bin, and `profile` as its .drive.json).
+// Fails the calling test (ASSERT) when a file cannot be copied or written.
+void copyAsHomeDrive(const QString& homePath, const QString& name, const QByteArray& profile);
+
 } // namespace e2e::demodisc

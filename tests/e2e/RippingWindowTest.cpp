@@ -28,27 +28,7 @@ protected:
     }
 
     // A copy of the demo disc in the home's own drive folder, in a drive that reads at 3x.
-    void makeSlowDrive()
-    {
-        const QDir source(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/Virtual Drives"));
-        const QString folder = home().path() + QStringLiteral("/.local/share/Tamberlyn/Virtual Drives");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QDir drives(folder);
-        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("Tamberlyn Demo Disc.bin")),
-                                drives.filePath(kDriveImage + QStringLiteral(".bin"))));
-        QFile sourceCue(source.filePath(QStringLiteral("Tamberlyn Demo Disc.cue")));
-        ASSERT_TRUE(sourceCue.open(QIODevice::ReadOnly));
-        QByteArray cue = sourceCue.readAll();
-        const QByteArray fileLine = "FILE \"Tamberlyn Demo Disc.bin\"";
-        ASSERT_TRUE(cue.contains(fileLine));
-        cue.replace(fileLine, "FILE \"" + kDriveImage.toUtf8() + ".bin\"");
-        QFile copy(drives.filePath(kDriveImage + QStringLiteral(".cue")));
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        ASSERT_EQ(copy.write(cue), cue.size());
-        QFile profile(drives.filePath(kDriveImage + QStringLiteral(".drive.json")));
-        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-        profile.write("{ \"speed\": 3 }\n");
-    }
+    void makeSlowDrive() { e2e::demodisc::copyAsHomeDrive(home().path(), kDriveImage, "{ \"speed\": 3 }\n"); }
 
     // The slow drive (listed after the program folder's demo disc), FLAC, no lookups.
     void writeSettings()

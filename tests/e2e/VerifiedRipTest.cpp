@@ -164,24 +164,8 @@ protected:
     // A copy of the demo disc in the home's own drive folder, as a drive that needs `offset`.
     void makeDrive(int offset)
     {
-        const QDir source(QStringLiteral(TAMBERLYN_PROGRAM_DIR "/Virtual Drives"));
-        const QString folder = home().path() + QStringLiteral("/.local/share/Tamberlyn/Virtual Drives");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QDir drives(folder);
-        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("Tamberlyn Demo Disc.bin")),
-                                drives.filePath(kDriveImage + QStringLiteral(".bin"))));
-        QFile sourceCue(source.filePath(QStringLiteral("Tamberlyn Demo Disc.cue")));
-        ASSERT_TRUE(sourceCue.open(QIODevice::ReadOnly));
-        QByteArray cue = sourceCue.readAll();
-        const QByteArray fileLine = "FILE \"Tamberlyn Demo Disc.bin\"";
-        ASSERT_TRUE(cue.contains(fileLine));
-        cue.replace(fileLine, "FILE \"" + kDriveImage.toUtf8() + ".bin\"");
-        QFile copy(drives.filePath(kDriveImage + QStringLiteral(".cue")));
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        ASSERT_EQ(copy.write(cue), cue.size());
-        QFile profile(drives.filePath(kDriveImage + QStringLiteral(".drive.json")));
-        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
-        profile.write("{ \"read_offset\": " + QByteArray::number(offset) + " }\n");
+        e2e::demodisc::copyAsHomeDrive(home().path(), kDriveImage,
+                                       "{ \"read_offset\": " + QByteArray::number(offset) + " }\n");
     }
 
     // The second drive and WAV files. The drives are listed physical drives first (a test machine

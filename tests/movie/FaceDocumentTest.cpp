@@ -2,6 +2,7 @@
 // program sets change what the face shows, real mouse clicks on its controls send the command
 // texts the program understands, and no control lies where the program lays its panels.
 #include "platform/movie/MovieControl.h"
+#include "support/QuickItems.h"
 
 #include <QImage>
 #include <QQmlEngine>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::findItem;
 
 using platform::MovieControl;
 
@@ -111,17 +114,6 @@ const std::vector<TransportCase> kTransportFlags = {
     {"nextButton", "_root.NextEnabled"},  {"beginButton", "_root.BeginEnabled"},
     {"endButton", "_root.EndEnabled"},    {"stopButton", "_root.StopEnabled"},
     {"pauseButton", "_root.PauseEnabled"}};
-
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void collectControls(QQuickItem* from, std::vector<QQuickItem*>& controls)
 {

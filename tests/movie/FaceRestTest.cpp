@@ -2,6 +2,7 @@
 // also with the pointer resting on it and with the program sending the same variables again and
 // again; while the pointer moves the disc turns; and animations draw at most 30 frames a second.
 #include "platform/movie/MovieControl.h"
+#include "support/QuickItems.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,8 @@
 
 namespace {
 
+using testing_support::findItem;
+
 using platform::MovieControl;
 
 const QString kFacePath = QStringLiteral(TAMBERLYN_PROGRAM_DIR "/Main.swf");
@@ -28,17 +31,6 @@ constexpr int kRestAfterMs = 300;
 // Left after the rest period for the short transitions (at most 180 ms) and the tip to end.
 constexpr int kSettleMs = 1500;
 constexpr int kObserveMs = 1500;
-
-QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // Counts the frames the movie control renders.
 class FrameCounter {

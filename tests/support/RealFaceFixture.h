@@ -4,6 +4,7 @@
 
 #include "platform/movie/MovieControl.h"
 #include "support/MainWindowFixture.h"
+#include "support/QuickItems.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,18 +13,6 @@
 #include <QTest>
 
 namespace testing_support {
-
-// The item named `name` at or under `from`; null when there is none.
-inline QQuickItem* findItem(QQuickItem* from, const QString& name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 class RealFaceFixture : public MainWindowFixture {
 protected:
