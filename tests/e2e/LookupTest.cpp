@@ -8,6 +8,7 @@
 #include "FaceLayout.h"
 #include "MediaFile.h"
 #include "ServerThread.h"
+#include "SettingsHive.h"
 #include "Tools.h"
 #include "platform/discid/DiscId.h"
 
@@ -129,13 +130,9 @@ protected:
     }
     void writeSettings(bool lookups)
     {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(home().hivePath()).path()));
-        QFile hive(home().hivePath());
-        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-        hive.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\n"
-                   "\"File Format\"=\"5\"\n"
-                   "\"Online Lookups\"=\""
-                   + QByteArray(lookups ? "1" : "0") + "\"\n");
+        e2e::writeSettings(home().hivePath(),
+                           {{QStringLiteral("File Format"), QStringLiteral("5")},
+                            {QStringLiteral("Online Lookups"), lookups ? QStringLiteral("1") : QStringLiteral("0")}});
     }
     QString ripped(int number) const
     {

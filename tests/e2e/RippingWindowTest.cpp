@@ -6,6 +6,7 @@
 #include "DemoDisc.h"
 #include "EndToEndTest.h"
 #include "FaceLayout.h"
+#include "SettingsHive.h"
 #include "Tools.h"
 
 #include <QDir>
@@ -33,13 +34,10 @@ protected:
     // The slow drive (listed after the program folder's demo disc), FLAC, no lookups.
     void writeSettings()
     {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(home().hivePath()).path()));
-        QFile hive(home().hivePath());
-        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-        hive.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\n"
-                   "\"Drive Index\"=\"1\"\n"
-                   "\"File Format\"=\"5\"\n"
-                   "\"Online Lookups\"=\"0\"\n");
+        e2e::writeSettings(home().hivePath(),
+                           {{QStringLiteral("Drive Index"), QStringLiteral("1")},
+                            {QStringLiteral("File Format"), QStringLiteral("5")},
+                            {QStringLiteral("Online Lookups"), QStringLiteral("0")}});
     }
 };
 

@@ -1,6 +1,9 @@
 #include "SettingsHive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
 
 namespace e2e {
 namespace {
@@ -44,6 +47,17 @@ QMap<QString, QString> readSettings(const QString& hivePath)
                                                            : QStringLiteral("hex:") + QString::fromLatin1(line.mid(at));
     }
     return values;
+}
+
+void writeSettings(const QString& hivePath, const QList<QPair<QString, QString>>& values)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hivePath).path()));
+    QByteArray text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\n";
+    for (const auto& [name, value] : values)
+        text += "\"" + name.toLatin1() + "\"=\"" + value.toLatin1() + "\"\n";
+    QFile hive(hivePath);
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    ASSERT_EQ(hive.write(text), text.size());
 }
 
 } // namespace e2e

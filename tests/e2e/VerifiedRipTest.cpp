@@ -8,6 +8,7 @@
 #include "EndToEndTest.h"
 #include "FaceLayout.h"
 #include "ServerThread.h"
+#include "SettingsHive.h"
 #include "Tools.h"
 #include "accuraterip/DatabaseAnswer.h"
 #include "accuraterip/DatabaseClient.h"
@@ -173,12 +174,9 @@ protected:
     // "Drive:" line tells when the rip read another drive.
     void writeSettings()
     {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(home().hivePath()).path()));
-        QFile hive(home().hivePath());
-        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-        hive.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvandel Tamberlyn\\Settings]\n"
-                   "\"Drive Index\"=\"1\"\n"
-                   "\"File Format\"=\"1\"\n");
+        e2e::writeSettings(home().hivePath(),
+                           {{QStringLiteral("Drive Index"), QStringLiteral("1")},
+                            {QStringLiteral("File Format"), QStringLiteral("1")}});
     }
 
     QString discFile() const { return QStringLiteral("/accuraterip/") + accuraterip::discPath(ids); }
