@@ -7,6 +7,7 @@
 
 #include "platform/tags/TagWriter.h"
 #include "doubles/RecordingTagWriter.h"
+#include "platform/tags/Id3Frames.h"
 #include "support/FileTraps.h"
 
 #include <QBuffer>
@@ -421,7 +422,7 @@ QMap<QString, QStringList> picardFields(bool id3)
             {QStringLiteral("TSRC"), {kIsrc}},
             {QStringLiteral("TXXX:MusicBrainz Album Id"), {kAlbumId}},
             {QStringLiteral("TXXX:MusicBrainz Release Track Id"), {kReleaseTrackId}},
-            {QStringLiteral("UFID:http://musicbrainz.org"), {kRecordingId}},
+            {QStringLiteral("UFID:") + QLatin1String(platform::kMusicBrainzUfidOwner), {kRecordingId}},
             {QStringLiteral("TXXX:MusicBrainz Artist Id"), {kArtistIds[0], kArtistIds[1]}},
             {QStringLiteral("TXXX:MusicBrainz Album Artist Id"), {kAlbumArtistIds[0], kAlbumArtistIds[1]}},
             {QStringLiteral("TXXX:MusicBrainz Disc Id"), {kDiscId}},

@@ -17,7 +17,6 @@ constexpr char kReleaseTrackId[] = "MusicBrainz Release Track Id";
 constexpr char kArtistId[] = "MusicBrainz Artist Id";
 constexpr char kAlbumArtistId[] = "MusicBrainz Album Artist Id";
 constexpr char kDiscId[] = "MusicBrainz Disc Id";
-constexpr char kMusicBrainzOwner[] = "http://musicbrainz.org";
 
 // "n" or "n/total", as TRCK and TPOS take them; empty for no number.
 QString numberText(int number, int total)
@@ -73,9 +72,9 @@ void setUserText(TagLib::ID3v2::Tag& tag, const char* description, const QString
 void setRecordingId(TagLib::ID3v2::Tag& tag, const QString& id)
 {
     removeFramesWhere<TagLib::ID3v2::UniqueFileIdentifierFrame>(
-        tag, "UFID", [](const auto& frame) { return frame.owner() == kMusicBrainzOwner; });
+        tag, "UFID", [](const auto& frame) { return frame.owner() == kMusicBrainzUfidOwner; });
     if (!id.isEmpty())
-        tag.addFrame(new TagLib::ID3v2::UniqueFileIdentifierFrame(kMusicBrainzOwner, tagLibBytes(id.toLatin1())));
+        tag.addFrame(new TagLib::ID3v2::UniqueFileIdentifierFrame(kMusicBrainzUfidOwner, tagLibBytes(id.toLatin1())));
 }
 
 // The cover as the one APIC frame: front cover, its MIME type, no description (as Picard writes it).
