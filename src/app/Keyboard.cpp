@@ -66,26 +66,11 @@ bool Keyboard::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QWidget* Keyboard::raisedPanel() const
-{
-    const QList<QWidget*> panels{window_.trackPanel.frMain, window_.cdDrivePanel.frCDInfo,
-                                 window_.formatPanel.frFileFormat, window_.generalOptions.frGeneralOptions};
-    // Children are kept in stacking order, the topmost last.
-    const QObjectList& children = window_.children();
-    const qsizetype face = children.indexOf(window_.Flash);
-    for (qsizetype index = children.size() - 1; index > face; --index) {
-        auto* widget = qobject_cast<QWidget*>(children[index]);
-        if (widget && panels.contains(widget) && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
-}
-
 bool Keyboard::moveFocus(bool next)
 {
     // The raised panel's controls that take the focus on Tab, in the window's focus order.
     QList<QWidget*> stops;
-    if (QWidget* panel = raisedPanel()) {
+    if (QWidget* panel = window_.raisedPanel()) {
         for (QWidget* widget = window_.nextInFocusChain(); widget && widget != &window_;
              widget = widget->nextInFocusChain()) {
             const bool insideAStop =

@@ -28,8 +28,6 @@ private:
     // Sends the face's `command` unless a modal window (the ripping window, a message box) is open.
     void send(const char* command);
     void playOrPause();
-    // The panel the face raised last, above the face; null when none lies above it.
-    QWidget* raisedPanel() const;
 
     frmMain& window_;
 };

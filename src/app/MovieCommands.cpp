@@ -34,22 +34,9 @@ std::array<PanelSection, 4> panelSections(frmMain& w)
              {w.generalOptions.frGeneralOptions, "general"}}};
 }
 
-// The panel on top of the others among those on show; nullptr when none is.
-QWidget* topPanel(frmMain& w)
-{
-    QWidget* top = nullptr;
-    for (QObject* child : w.children()) { // in stacking order, the topmost last
-        for (const PanelSection& entry : panelSections(w)) {
-            if (child == entry.panel && !entry.panel->isHidden())
-                top = entry.panel;
-        }
-    }
-    return top;
-}
-
 void hidePanels(frmMain& w)
 {
-    w.panelBeforeHide = topPanel(w);
+    w.panelBeforeHide = w.raisedPanel();
     w.trackPanel.frMain->setVisible(false);
     w.cdDrivePanel.frCDInfo->setVisible(false);
     w.formatPanel.frFileFormat->setVisible(false);

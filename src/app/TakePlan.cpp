@@ -46,10 +46,6 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     plan.onlineLookups = general.chkOnlineLookups->isChecked();
     plan.testAndCopy = general.chkTestAndCopy->isChecked();
     plan.ejectAfterRipping = general.chkEjectAfterRipping->isChecked();
-    // The titles the ripping window shows, whatever the format (WAV has no tags).
-    const int trackCount = std::max(bass::BASS_CD_GetTracks(bass::DWORD(drive)), 0);
-    for (int track = 0; track < trackCount; ++track)
-        plan.trackTitles.push_back(texts.trackTitle(track));
     const int selected = format.selectedFormat();
     plan.format = selected >= 0 && selected < settings::kFormatCount ? RipFormat(selected) : RipFormat::None;
     if (plan.format == RipFormat::Mp3) {
@@ -75,8 +71,9 @@ RipPlan takePlan(const settings::FormatPanel& format, const settings::GeneralOpt
     };
     plan.wmaBoxes = {filled(settings::kWmaDescriptionBox), filled(settings::kWmaRatingBox),
                      filled(settings::kWmaCopyrightBox)};
-    if (plan.format != RipFormat::Wav && plan.format != RipFormat::None)
-        plan.tags = takeTagSources(texts, format, drive);
+    // Taken whatever the format: the ripping window shows the titles, also of WAV files, which
+    // carry no tags.
+    plan.tags = takeTagSources(texts, format, drive);
     return plan;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 frmMain::frmMain(const QString& programFolder, const platform::Twips& twips)
     : programFolder_(programFolder)
     , twips_(twips)
@@ -133,6 +135,21 @@ void frmMain::connectControls()
     }
     playback_->connectControls();
     settingsControls_->connectControls();
+}
+
+QWidget* frmMain::raisedPanel() const
+{
+    const std::array<const QWidget*, 4> panels{trackPanel.frMain, cdDrivePanel.frCDInfo, formatPanel.frFileFormat,
+                                               generalOptions.frGeneralOptions};
+    // Children are kept in stacking order, the topmost last.
+    const QObjectList& children = this->children();
+    const qsizetype face = children.indexOf(Flash);
+    for (qsizetype index = children.size() - 1; index > face; --index) {
+        auto* widget = qobject_cast<QWidget*>(children[index]);
+        if (widget && !widget->isHidden() && std::find(panels.begin(), panels.end(), widget) != panels.end())
+            return widget;
+    }
+    return nullptr;
 }
 
 bool frmMain::focusNextPrevChild(bool next)

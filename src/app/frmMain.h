@@ -160,6 +160,8 @@ public:
     // The panel that was on top when the face last hid the panels (nullptr: none); the face's
     // commands put it back when the user keeps unsaved settings.
     QWidget* panelBeforeHide = nullptr;
+    // The panel the face raised last, above the face and not hidden; nullptr when none lies above it.
+    QWidget* raisedPanel() const;
     void RestoreFileFormat() { modSettings::RestoreFileFormat(settingsStore_); }
 
     // --- Ripping (rip/) -------------------------------------------------------------------------

@@ -27,11 +27,10 @@ struct RipPlan {
     bool writeWmaTags = false; // WMA: `tags` and the WMA-only texts below are written
     WmaBoxTexts wmaBoxes; // the Description, Rating and Copyright boxes the user filled
     int flacLevel = 5; // FLAC: libFLAC's compression level, 0 (fastest) to 8 (smallest)
-    TagSources tags; // what every tagged format's tags say
+    TagSources tags; // what every tagged format's tags say; its titles are what the ripping window shows
     bool onlineLookups = true; // the AccurateRip database may be asked
     bool testAndCopy = false; // every track is read twice and the reads compared
     bool ejectAfterRipping = false; // the tray opens after a job that ripped a track and was not stopped
-    std::vector<QString> trackTitles; // [track, 0-based]: the title the ripping window shows; may be empty
 };
 
 // Which extractor one track goes through.

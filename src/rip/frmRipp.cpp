@@ -199,7 +199,7 @@ void frmRipp::showTrack(int track)
 {
     lblRip->resize(170, lblRip->height()); // back to its designed size, beside the title
     lblRip->setCaption(QStringLiteral("Ripping Track Number:") + QString::number(track + 1));
-    const std::vector<QString>& titles = job_.plan().trackTitles;
+    const std::vector<QString>& titles = job_.plan().tags.trackTitles;
     const QString title = track >= 0 && std::size_t(track) < titles.size() ? titles[std::size_t(track)] : QString();
     lblTrackTitle->setCaption(lblTrackTitle->fontMetrics().elidedText(title, Qt::ElideRight, lblTrackTitle->width()));
     lblTrackTitle->setToolTip(title);

@@ -194,9 +194,7 @@ void LoadSettings(const Controls& controls)
     loadFlacLevel(key, format.cmbFLACLevel);
     loadFlag(key, controls.general.chkOnlineLookups, QStringLiteral("Online Lookups"), true);
     loadFlag(key, controls.general.chkTestAndCopy, QStringLiteral("Test And Copy"), false);
-    if (const std::optional<bool> eject =
-            settings::storedBoolean(key.get(QStringLiteral("Eject After Ripping"), settings::booleanText(false))))
-        controls.general.chkEjectAfterRipping->setChecked(*eject);
+    loadFlag(key, controls.general.chkEjectAfterRipping, QStringLiteral("Eject After Ripping"), false);
     LoadOwnReadOffset(controls);
 }
 

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -44,7 +45,8 @@ bool notifyDesktop(const QString& summary, const QString& body)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tamberlyn"));
+    // The installed desktop entry's name, as the application gave it at start.
+    hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's).
     call << QStringLiteral("Tamberlyn") << uint(0) << QStringLiteral("tamberlyn") << summary << text << QStringList()
          << hints << int(-1);
